@@ -1,0 +1,37 @@
+# The README's commands. Each installs what is missing, then builds.
+JOBS ?= $(shell nproc)
+CTEST_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PANTOMIME_TESTING=1
+
+.PHONY: all deps build build-sanitize demo test bench fuzz clean
+
+all: build
+
+deps:
+	./scripts/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build build/release -j $(JOBS)
+
+build-sanitize: deps
+	cmake --preset sanitize
+	cmake --build build/sanitize -j $(JOBS)
+
+# Runs the demo game with its bin/ folder as the working directory; without a
+# display it runs headless and ends by itself.
+demo: build
+	cd examples/demo/bin && ../../../build/release/pantomime
+
+test: build build-sanitize
+	cd build/release && $(CTEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd build/sanitize && $(CTEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./build/release/bench/pantomime_bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

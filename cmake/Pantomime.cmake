@@ -1,0 +1,32 @@
+# Helpers shared by the folders.
+
+# pantomime_subsystem(<name> SOURCES ... [LINKS ...])
+# One engine subsystem folder: an object library whose objects all end up in
+# pantomime_engine, so the link does not depend on the order of the folders.
+function(pantomime_subsystem name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC PkgConfig::LUA ${ARG_LINKS})
+endfunction()
+
+# pantomime_platform(<service> SOURCES ... [LINKS ...])
+# One platform service: a static library named platform_<service>.
+function(pantomime_platform service)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(platform_${service} STATIC ${ARG_SOURCES})
+    target_include_directories(platform_${service} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(platform_${service} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# pantomime_test(<name> SOURCES ... [LINKS ...])
+# A GoogleTest executable whose tests ctest runs one by one, headless.
+function(pantomime_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PANTOMIME_TESTING=1"
+                   TIMEOUT 120)
+endfunction()

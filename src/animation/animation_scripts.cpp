@@ -1,0 +1,3 @@
+#include "core/script_registry.h"
+
+std::span<const ScriptFunction> AnimationScriptFunctions() { return {}; }

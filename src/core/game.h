@@ -1,0 +1,227 @@
+// CGame: the one game object. It owns the devices, the console, the Lua state,
+// the frame clock and the flags that steer the frame loop, the statistics of the
+// last frame and every registry of game objects.
+//
+// The class is declared here once; its methods are defined in the folder of the
+// subsystem they belong to (CGame::ProcessAnimations in src/animation, ...).
+#pragma once
+
+#include "core/singleton.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct lua_State;
+
+struct RandomGenerator;
+class VGraphicDevice;
+class VInputDevice;
+class CSoundDevice;
+class CConsole;
+class ImageContainer;
+class AniTemplate;
+class CAnimation;
+class XSheet;
+class XSheet20;
+class AniController;
+class CCompose;
+class SoundContainer;
+class SoundTemplate;
+class SoundSample;
+class Scenario;
+class Walker;
+class WaveGraph;
+class VirusBoard;
+
+// Thrown by CGame::Error to unwind to the frame loop (or the start script) once
+// the game has halted. It carries nothing: the report is already in the console.
+struct HaltSignal {};
+
+class CGame : public Singleton<CGame> {
+public:
+    CGame();
+    ~CGame() override;
+
+    // ---- Life cycle and the frame loop ----
+    void Init();
+    // Creates (or, given one, adopts) the Lua state, registers the script
+    // functions and runs the start script. True when it ran to its end.
+    bool InitScript(lua_State* state = nullptr);
+    // The frame loop; `callback` runs once per frame right after the clock is read.
+    void Run(const std::function<void()>& callback);
+    void FreeAll();
+    void CloseScript();
+    void ReleaseDevices();
+
+    // The fatal-error report (printf-style). Silent until the console exists;
+    // then it reports, sets `halted` and throws HaltSignal, unless no one is
+    // there to catch it, a destructor is running or an exception is unwinding,
+    // in which case it records the report and returns.
+    [[gnu::format(printf, 2, 3)]] void Error(const char* format, ...);
+    // A trace hook with Error's arguments; it discards its text.
+    [[gnu::format(printf, 2, 3)]] void Trace(const char* format, ...);
+
+    // ---- Lua host ----
+    // Runs a chunk on the main state; errors are ignored and the stack is left as found.
+    void DoString(const std::string& text);
+    // Re-raises in C++ the exception that a script function stored before it
+    // unwound through Lua, if there is one.
+    void RaisePendingException();
+
+    // ---- Registries and lookups ----
+    AniTemplate* FindAniTemplate(const std::string& name);
+    CAnimation* FindAnimation(const std::string& name, bool skipComposeAnimations);
+    bool SetGroupLayer(const std::string& groupName, int32_t layer);
+    void SetGroupPause(const std::string& groupText, bool pause);
+    int IsXSheet20File(const std::string& fileName);
+    // The one file-resolution rule of every data-file loader: lastFoundDir + name,
+    // then each search directory + name; the winning directory becomes
+    // lastFoundDir. Returns the path the loader should open (the last candidate
+    // tried when none opens).
+    std::string ResolveDataFile(const std::string& name);
+
+    // ---- Scenarios ----
+    void ProcessScenarios();
+
+    // ---- Console ----
+    bool CreateConsole();
+    void ShowConsole(bool visible);
+    void ClearConsole();
+    void EnableConsole(bool enable);
+    void ConsoleInput();
+    void DrawStats();
+
+    // ---- Random numbers: lo to hi inclusive ----
+    int32_t Random(int32_t lo, int32_t hi);
+
+    // ---- The passes of the frame loop (each defined by its subsystem) ----
+    void CheckButtons();
+    void ProcessAnimations();
+    void ProcessComposes();
+    void ProcessComposeSounds();
+    void ProcessSounds();
+    void ShiftComposeTimes(uint32_t elapsed);
+    void UpdateMovie();
+    void Draw();
+
+    // ---- Movie (defined by the movie player) ----
+    void CreateMovieTexture();
+    void ReleaseMovieGraph();
+    void ReleaseMovieTexture();
+
+    // ---- What other subsystems do for the core when a scenario goes ----
+    // Deletes the grid animations / sound samples whose creator is `s`, stops the
+    // compositions `s` plays (the kill cascade).
+    void DeleteAnimationsCreatedBy(Scenario* s);
+    void DeleteSoundSamplesCreatedBy(Scenario* s);
+    void StopComposesPlayedBy(Scenario* s);
+    // Clears every link to `s` held by animations, sound samples and compositions.
+    void ForgetScenarioInAnimations(Scenario* s);
+    void ForgetScenarioInSoundSamples(Scenario* s);
+    void ForgetScenarioInComposes(Scenario* s);
+    // Group pause of animations and sound samples (scenarios are paused by the core).
+    void PauseAnimationGroup(const std::string& groupText, bool pause, uint32_t now);
+    void PauseSoundSampleGroup(const std::string& groupText, bool pause);
+
+    // ---- Shutdown sweeps of FreeAll, each defined by the owner of its objects ----
+    void FreeAniTemplates();
+    void FreeSoundSamples();
+    void FreeSoundTemplates();
+    void FreeXSheets();
+    void FreeAnimations();
+    void FreeVirusBoard();
+    void FreeWalker();
+    void FreeComposes();
+    void FreeAniControllers();
+    void FreeWaveGraph();
+
+    // ---- Members of the design, in its order ----
+    RandomGenerator* randomGenerator = nullptr;
+    int32_t fps = 0;
+    int32_t timePrAni = 0;
+    int32_t timeCheckB = 0;
+    int32_t timePrCmp = 0;
+    int32_t timePrScn = 0;
+    int32_t timePrCmpScn = 0;
+    int32_t timePrCmpSnd = 0;
+    int32_t timePrSnd = 0;
+    int32_t timeDraw = 0;
+    int32_t maxFrameTime = 0;
+    std::vector<uint32_t> scriptTimers;
+    int32_t cursorHitByShape = 0;
+    int32_t cursorHitFrame = 0;
+    int32_t cursorOffsetX = 0;
+    int32_t cursorOffsetY = 0;
+    bool buttonsLocked = false;
+    float globalComposeVolume = 1.0f;
+    std::vector<std::string> searchPaths;
+    std::string lastFoundDir;
+    VGraphicDevice* graphicDevice = nullptr;
+    VInputDevice* inputDevice = nullptr;
+    CSoundDevice* soundDevice = nullptr;
+    CConsole* console = nullptr;
+    bool consoleEnabled = false;
+    bool consoleVisible = false;
+    std::vector<ImageContainer*> imageContainers;
+    std::unordered_map<std::string, AniTemplate*> aniTemplates;
+    // Group layer -> layer -> animations in insertion order; [0][0][0] is the cursor.
+    std::vector<std::vector<std::vector<CAnimation*>>> aniLayers;
+    std::map<std::string, int32_t> groupLayers;
+    std::vector<XSheet*> xSheets;
+    std::vector<XSheet20*> xSheets20;
+    std::vector<AniController*> aniControllers;
+    std::vector<CCompose*> composes;
+    std::vector<SoundContainer*> soundContainers;
+    std::vector<SoundTemplate*> soundTemplates;
+    std::vector<SoundSample*> soundSamples;
+    std::vector<Scenario*> scenarios;
+    std::string currentComposeName;
+    Walker* walker = nullptr;
+    WaveGraph* waveGraph = nullptr;
+    VirusBoard* virusBoard = nullptr;
+    lua_State* luaState = nullptr;
+    bool halted = false;
+    bool quitRequested = false;
+    uint32_t frameTime = 0;
+    Scenario* movieWaiter = nullptr;
+    bool moviePlaying = false;
+    int32_t movieLoops = 0;
+    Scenario* currentScenario = nullptr;
+    bool scenarioKilledInResume = false;
+
+    // ---- Engine bookkeeping beyond the design's members ----
+    // The exception a script function raised while Lua was running it; every
+    // engine entry into Lua re-raises it once the call returns.
+    std::exception_ptr pendingException;
+    // Depth of the places that catch HaltSignal (the frame loop, the start script).
+    int haltCatchers = 0;
+    // Depth of code that must not throw (destructors reporting through Error).
+    int noThrowDepth = 0;
+    // The text of the last fatal-error report (for the start script's message box).
+    std::string lastErrorText;
+
+private:
+    void FreeScenarios();
+    bool RunFrame(const std::function<void()>& callback, uint32_t& frameCount,
+                  uint32_t& nextFpsTime);
+};
+
+// While one of these lives, CGame::Error records its report and returns instead
+// of throwing: destructors that report through Error hold one.
+class NoThrowScope {
+public:
+    NoThrowScope() { ++CGame::Instance().noThrowDepth; }
+    ~NoThrowScope() { --CGame::Instance().noThrowDepth; }
+    NoThrowScope(const NoThrowScope&) = delete;
+    NoThrowScope& operator=(const NoThrowScope&) = delete;
+};
+
+// The program's message pump: drains the window messages once (the frame
+// loop's per-frame callback in the real program).
+void PumpMessages();

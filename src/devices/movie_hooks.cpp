@@ -1,0 +1,7 @@
+// The movie player's part of the frame loop. There is no movie player yet.
+#include "core/game.h"
+
+void CGame::CreateMovieTexture() {}
+void CGame::ReleaseMovieGraph() {}
+void CGame::ReleaseMovieTexture() {}
+void CGame::UpdateMovie() {}

@@ -1,0 +1,183 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace platform::window {
+
+namespace {
+
+bool videoStarted = false;
+DisplaySize fakeDisplay;
+std::vector<Window*> liveWindows;
+std::map<int, EventListener> listeners;
+int nextListenerId = 1;
+std::vector<RecordedMessageBox> recordedBoxes;
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+bool Testing() {
+    const char* testing = std::getenv("PANTOMIME_TESTING");
+    return testing && *testing && std::string(testing) != "0";
+}
+
+Window* FindWindow(uint32_t id) {
+    for (Window* w : liveWindows)
+        if (w->Id() == id) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+bool InitVideo() {
+    if (videoStarted) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!driver || !*driver) && !HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // SDL would turn SIGINT and SIGTERM into quit events; a stuck game must stay killable.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoStarted = true;
+    return true;
+}
+
+bool IsHeadless() {
+    if (!videoStarted) return !HasDisplay();
+    const char* name = SDL_GetCurrentVideoDriver();
+    if (!name) return true;
+    const std::string driver = name;
+    return driver == "dummy" || driver == "offscreen";
+}
+
+DisplaySize GetDisplaySize() {
+    if (fakeDisplay.width > 0 && fakeDisplay.height > 0) return fakeDisplay;
+    DisplaySize size;
+    if (!InitVideo()) return size;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        size.width = mode.w;
+        size.height = mode.h;
+    }
+    return size;
+}
+
+void SetFakeDisplaySize(int width, int height) {
+    fakeDisplay.width = width;
+    fakeDisplay.height = height;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
+    if (!InitVideo()) return nullptr;
+    std::unique_ptr<Window> window(new Window());
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    int width = desc.width;
+    int height = desc.height;
+    if (desc.fullscreen) {
+        const DisplaySize display = GetDisplaySize();
+        width = display.width;
+        height = display.height;
+        // A fake display size only exists for tests; the real window then stays windowed.
+        if (fakeDisplay.width == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    if (width <= 0 || height <= 0) return nullptr;
+    window->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                       SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+    if (!window->window_) return nullptr;
+    window->id_ = SDL_GetWindowID(window->window_);
+    window->fullscreen_ = desc.fullscreen;
+    liveWindows.push_back(window.get());
+    return window;
+}
+
+Window::~Window() {
+    std::erase(liveWindows, this);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+int Window::ClientWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::ClientHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void Window::Deliver(Message message) {
+    if (procedure_) procedure_(message);
+}
+
+void PumpMessages() {
+    if (!videoStarted) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            // Copy: a procedure may destroy its window.
+            const std::vector<Window*> windows = liveWindows;
+            for (Window* w : windows) w->Deliver(Message::Quit);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            if (Window* w = FindWindow(event.window.windowID)) {
+                switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: w->Deliver(Message::Destroy); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: w->SetFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: w->SetFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: w->SetMinimized(true); break;
+                case SDL_WINDOWEVENT_RESTORED: w->SetMinimized(false); break;
+                default: break;
+                }
+            }
+        }
+        const std::map<int, EventListener> current = listeners;
+        for (const auto& [id, listener] : current) listener(event);
+    }
+}
+
+void PostQuit() {
+    if (!InitVideo()) return;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void PostClose(const Window& window) {
+    if (!InitVideo()) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window.Id();
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+int AddEventListener(EventListener listener) {
+    const int id = nextListenerId++;
+    listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void RemoveEventListener(int id) { listeners.erase(id); }
+
+void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
+    recordedBoxes.push_back({caption, text, icon});
+    if (!Testing() && !IsHeadless()) {
+        Uint32 flags = SDL_MESSAGEBOX_ERROR;
+        if (icon == MessageBoxIcon::Warning) flags = SDL_MESSAGEBOX_WARNING;
+        if (icon == MessageBoxIcon::Information) flags = SDL_MESSAGEBOX_INFORMATION;
+        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0) return;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+const std::vector<RecordedMessageBox>& RecordedMessageBoxes() { return recordedBoxes; }
+
+void ClearRecordedMessageBoxes() { recordedBoxes.clear(); }
+
+}  // namespace platform::window
