@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_ENV = SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PANTOMIME_TESTING=1
 
-.PHONY: all deps build build-sanitize demo test bench fuzz clean
+.PHONY: all deps build build-sanitize demo test bench fuzz fuzz-run clean
 
 all: build
 
@@ -32,6 +32,10 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build build/fuzz -j $(JOBS)
+
+# Builds the harnesses and runs each for a short bounded time (FUZZ_SECONDS).
+fuzz-run: fuzz
+	./scripts/run-fuzzers
 
 clean:
 	rm -rf build
