@@ -1,11 +1,13 @@
 # Helpers shared by the folders.
 
-# pantomime_subsystem(<name> SOURCES ... [LINKS ...])
-# One engine subsystem folder: an object library whose objects all end up in
-# pantomime_engine, so the link does not depend on the order of the folders.
+# pantomime_subsystem(<name> [LINKS ...])
+# One engine subsystem folder: an object library of every .cpp file in the
+# folder, whose objects all end up in pantomime_engine, so the link does not
+# depend on the order of the folders.
 function(pantomime_subsystem name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_library(${name} OBJECT ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${name} OBJECT ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC PkgConfig::LUA ${ARG_LINKS})
 endfunction()
@@ -19,11 +21,13 @@ function(pantomime_platform service)
     target_link_libraries(platform_${service} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# pantomime_test(<name> SOURCES ... [LINKS ...])
-# A GoogleTest executable whose tests ctest runs one by one, headless.
+# pantomime_test(<name> [LINKS ...])
+# A GoogleTest executable of every *_test.cpp file in the folder, whose tests
+# ctest runs one by one, headless.
 function(pantomime_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
