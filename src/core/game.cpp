@@ -32,6 +32,9 @@ CGame::CGame() { randomGenerator = RandomCreate(); }
 CGame::~CGame() = default;
 
 void CGame::Init() {
+    // Scenarios that the start script creates take frameTime as their wake time;
+    // left at 0 they would not be due while the clock reads more than 2^31.
+    frameTime = platform::Now();
     quitRequested = false;
     moviePlaying = false;
     graphicDevice = CreateGraphicDevice();
