@@ -60,7 +60,6 @@ public:
 
     int32_t Width() const { return width; }
     int32_t Height() const { return height; }
-    int32_t Colours() const { return colours; }
 
 private:
     int32_t CellCount() const { return width * height; }
