@@ -1,0 +1,49 @@
+// Test pictures and the image files made from them: PNG files (the plain image
+// form, and the texture images stored inside at and vt files) and DXT5 DDS
+// files. Free of GoogleTest: the fuzzing harnesses and the demo's picture
+// generator use it too.
+#pragma once
+
+#include "support/byte_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A picture as the engine keeps pixels: one 0xAARRGGBB value per pixel, row by
+// row from the top (bytes B, G, R, A in memory).
+struct TestPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    void Set(int32_t x, int32_t y, uint32_t argb) { pixels[static_cast<size_t>(y) * width + x] = argb; }
+};
+
+// A picture of one colour.
+TestPicture SolidPicture(int32_t width, int32_t height, uint32_t argb);
+// Fills the rectangle (clipped to the picture) with one colour.
+void FillRect(TestPicture& picture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb);
+
+// How a PNG stores the pixels: 8-bit RGBA, or 8-bit RGB (the alpha is dropped).
+enum class PngLayout { Rgba, Rgb };
+
+// The bytes of a complete PNG file, signature to end chunk.
+std::string EncodePng(const TestPicture& picture, PngLayout layout = PngLayout::Rgba);
+
+// The plain image form: a PNG file of the picture. False when it cannot be written.
+bool WritePlainImage(const std::string& path, const TestPicture& picture);
+
+// The bytes of a DDS file: "DDS ", the 124-byte header and the blocks of every
+// level, each block a solid block of `argb`. `fourCC` is written as given
+// ("DXT5" is the one the engine reads); a level count above 1 sets the
+// mip-map-count flag.
+std::string EncodeDds(int32_t width, int32_t height, int32_t levels, uint32_t argb,
+                      const char* fourCC = "DXT5");
+// The size of one DXT level of a width x height texture, as the engine reads it.
+int64_t DxtLevelBytes(int32_t width, int32_t height, int32_t level);
+
+}  // namespace testing_support
