@@ -1,5 +1,10 @@
-// The walking subsystem's part of shutdown. No walker or wave graph exists yet.
+// The walking subsystem's part of shutdown: the walker and the wave graph.
 #include "core/game.h"
+#include "walk/walker.h"
 
-void CGame::FreeWalker() {}
+void CGame::FreeWalker() {
+    delete walker;
+    walker = nullptr;
+}
+
 void CGame::FreeWaveGraph() {}

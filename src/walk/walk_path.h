@@ -1,0 +1,21 @@
+// A path of a walker: segments in order, each starting where the one before ends.
+#pragma once
+
+#include <vector>
+
+#include "walk/walk_edge.h"
+#include "walk/walk_polygon.h"
+
+class WalkPath {
+public:
+    // A deep copy with every segment's line recomputed.
+    WalkPath Copy() const;
+    // The sum of the stored segment lengths (0 for an empty path).
+    float GetLength() const;
+    // Cuts every segment where it crosses one of the polygon's own border
+    // edges (not its pieces); the pieces keep the segment's slope and index.
+    void SplitAtPolygon(const WalkPolygon& polygon);
+    void Clear() { segments.clear(); }
+
+    std::vector<WalkEdge> segments;
+};
