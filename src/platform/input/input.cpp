@@ -102,6 +102,12 @@ void OnSdlEvent(const SDL_Event& e) {
                    e.type == SDL_MOUSEBUTTONDOWN ? kPressBit : 0u});
         break;
     }
+    case SDL_WINDOWEVENT:
+        // Every foreground device of the window loses its acquisition, whether
+        // it is read while the window is in the background or not.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            for (Device* device : liveDevices) device->OnFocusLost(e.window.windowID);
+        break;
     default: break;
     }
 }
@@ -252,6 +258,10 @@ void Device::SetAcquired(bool acquired) {
     // The mouse moves relatively (no cursor, no window edge) while acquired with a window.
     if (kind_ == DeviceKind::Mouse && window_ && SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_SetRelativeMouseMode(acquired ? SDL_TRUE : SDL_FALSE);
+}
+
+void Device::OnFocusLost(uint32_t windowId) {
+    if (acquired_ && window_ && level_.foreground && window_->Id() == windowId) Lose();
 }
 
 bool Device::Accepts(uint32_t windowId) const { return !window_ || window_->Id() == windowId; }

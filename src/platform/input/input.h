@@ -96,6 +96,8 @@ public:
     void Lose();
     // True when unbound (it takes every window's events) or bound to that window.
     bool Accepts(uint32_t windowId) const;
+    // The pump saw `windowId` lose the focus: a foreground device bound to it is lost.
+    void OnFocusLost(uint32_t windowId);
 
 protected:
     explicit Device(DeviceKind kind);
