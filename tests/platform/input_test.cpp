@@ -88,7 +88,8 @@ TEST_F(InputService, ScanCodesFollowTheSet1Layout) {
 
 TEST_F(InputService, PumpedEventsReachTheDevicesOfTheirWindow) {
     auto input = Input::Open();
-    ASSERT_TRUE(input);
+    auto second = Input::Open();  // two open services still deliver each event once
+    ASSERT_TRUE(input && second);
     auto w = window::Window::Create({"input", 320, 200, false});
     ASSERT_TRUE(w);
     auto keyboard = input->CreateKeyboard();
@@ -137,6 +138,7 @@ TEST_F(InputService, PumpedEventsReachTheDevicesOfTheirWindow) {
 
     // Without the service the pump feeds no device.
     input.reset();
+    second.reset();
     PushKey(*w, SDL_SCANCODE_B, true);
     window::PumpMessages();
     EXPECT_TRUE(ReadAll(*keyboard).empty());

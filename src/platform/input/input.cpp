@@ -24,6 +24,8 @@ bool keyboardCreateFails = false;
 bool mouseCreateFails = false;
 ScriptedAcquire scriptedKeyboard;
 ScriptedAcquire scriptedMouse;
+int openServices = 0;
+int listenerId = 0;
 
 ScriptedAcquire& Scripted(DeviceKind kind) {
     return kind == DeviceKind::Keyboard ? scriptedKeyboard : scriptedMouse;
@@ -315,14 +317,16 @@ void Mouse::ApplyToState(const Event& event) {
 
 // ---- The service ----
 
+// One listener serves every open service: each event reaches each device once.
 std::unique_ptr<Input> Input::Open() {
     if (openFails) return nullptr;
-    std::unique_ptr<Input> input(new Input());
-    input->listenerId_ = window::AddEventListener(&OnSdlEvent);
-    return input;
+    if (openServices++ == 0) listenerId = window::AddEventListener(&OnSdlEvent);
+    return std::unique_ptr<Input>(new Input());
 }
 
-Input::~Input() { window::RemoveEventListener(listenerId_); }
+Input::~Input() {
+    if (--openServices == 0) window::RemoveEventListener(listenerId);
+}
 
 std::unique_ptr<Keyboard> Input::CreateKeyboard() {
     if (keyboardCreateFails) return nullptr;

@@ -155,7 +155,6 @@ public:
 
 private:
     Input() = default;
-    int listenerId_ = 0;
 };
 
 // The set-1 scan code of an SDL scancode, 0 for a key without one.
