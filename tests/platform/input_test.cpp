@@ -107,6 +107,7 @@ TEST_F(InputService, PumpedEventsReachTheDevicesOfTheirWindow) {
     PushMotion(w->Id(), 3, -2);
     PushMotion(w->Id(), 0, 5);
     PushMotion(w->Id() + 1000, 7, 7);  // another window
+    PushMotion(0, 9, 9);               // no window
     PushButton(*w, SDL_BUTTON_LEFT, true);
     PushButton(*w, SDL_BUTTON_RIGHT, true);
     PushButton(*w, SDL_BUTTON_MIDDLE, true);

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace platform::input {
@@ -31,14 +31,15 @@ ScriptedAcquire& Scripted(DeviceKind kind) {
     return kind == DeviceKind::Keyboard ? scriptedKeyboard : scriptedMouse;
 }
 
-// Any window, for events that do not come from one (injection).
-constexpr uint32_t kAnyWindow = 0;
+// The window an event came from; none for injected events, which reach every device.
+using Origin = std::optional<uint32_t>;
+constexpr Origin kInjected = std::nullopt;
 
-void DeliverTo(DeviceKind kind, uint32_t windowId, const Event& event) {
+void DeliverTo(DeviceKind kind, Origin windowId, const Event& event) {
     // Copy: nothing here adds or removes devices, but keep the walk safe anyway.
     const std::vector<Device*> devices = liveDevices;
     for (Device* device : devices)
-        if (device->Kind() == kind && (windowId == kAnyWindow || device->Accepts(windowId)))
+        if (device->Kind() == kind && (!windowId || device->Accepts(*windowId)))
             device->Deliver(event);
 }
 
@@ -341,17 +342,17 @@ std::unique_ptr<Mouse> Input::CreateMouse() {
 // ---- Test hooks ----
 
 void InjectKey(uint8_t scanCode, bool pressed) {
-    DeliverTo(DeviceKind::Keyboard, kAnyWindow, {scanCode, pressed ? kPressBit : 0u});
+    DeliverTo(DeviceKind::Keyboard, kInjected, {scanCode, pressed ? kPressBit : 0u});
 }
 
 void InjectMouseMotion(int32_t dx, int32_t dy) {
-    if (dx != 0) DeliverTo(DeviceKind::Mouse, kAnyWindow, {kMouseAxisX, static_cast<uint32_t>(dx)});
-    if (dy != 0) DeliverTo(DeviceKind::Mouse, kAnyWindow, {kMouseAxisY, static_cast<uint32_t>(dy)});
+    if (dx != 0) DeliverTo(DeviceKind::Mouse, kInjected, {kMouseAxisX, static_cast<uint32_t>(dx)});
+    if (dy != 0) DeliverTo(DeviceKind::Mouse, kInjected, {kMouseAxisY, static_cast<uint32_t>(dy)});
 }
 
 void InjectMouseButton(int button, bool pressed) {
     if (button < 0 || button >= kMouseButtonCount) return;
-    DeliverTo(DeviceKind::Mouse, kAnyWindow,
+    DeliverTo(DeviceKind::Mouse, kInjected,
               {kMouseButton0 + static_cast<uint32_t>(button), pressed ? kPressBit : 0u});
 }
 
