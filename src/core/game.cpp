@@ -6,6 +6,7 @@
 #include "devices/graphic_device.h"
 #include "devices/input_device.h"
 #include "platform/clock/clock.h"
+#include "platform/dll/dll.h"
 #include "platform/window/window.h"
 #include "sound/sound_device.h"
 
@@ -27,11 +28,14 @@ int32_t Elapsed(uint32_t value) { return static_cast<int32_t>(value); }
 
 }  // namespace
 
-CGame::CGame() { randomGenerator = RandomCreate(); }
+CGame::CGame() : dlls(std::make_unique<platform::dll::HandleTable>()) { randomGenerator = RandomCreate(); }
 
 CGame::~CGame() = default;
 
 void CGame::Init() {
+    // Scenarios that the start script creates take frameTime as their wake time;
+    // left at 0 they would not be due while the clock reads more than 2^31.
+    frameTime = platform::Now();
     quitRequested = false;
     moviePlaying = false;
     graphicDevice = CreateGraphicDevice();

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,9 @@ class Scenario;
 class Walker;
 class WaveGraph;
 class VirusBoard;
+namespace platform::dll {
+class HandleTable;
+}
 
 // Thrown by CGame::Error to unwind to the frame loop (or the start script) once
 // the game has halted. It carries nothing: the report is already in the console.
@@ -129,6 +133,11 @@ public:
     void PauseAnimationGroup(const std::string& groupText, bool pause, uint32_t now);
     void PauseSoundSampleGroup(const std::string& groupText, bool pause);
 
+    // ---- Figures of the memory report, each defined by the owner of the objects ----
+    // Bytes of the textures of every image container / of every loaded sound.
+    uint64_t LoadedTextureBytes();
+    uint64_t LoadedSoundBytes();
+
     // ---- Shutdown sweeps of FreeAll, each defined by the owner of its objects ----
     void FreeAniTemplates();
     void FreeSoundSamples();
@@ -205,6 +214,8 @@ public:
     int noThrowDepth = 0;
     // The text of the last fatal-error report (for the start script's message box).
     std::string lastErrorText;
+    // The libraries the scripts loaded, by the handles they were given.
+    std::unique_ptr<platform::dll::HandleTable> dlls;
 
 private:
     void FreeScenarios();

@@ -17,6 +17,16 @@ int ErrorMessageIdentity(lua_State* L) {
     return 1;
 }
 
+// The start script's message handler: calls whatever ERRORMESSAGE holds when the
+// error happens, so a start script that replaces it before failing is reported
+// through its own function.
+int CallCurrentErrorMessage(lua_State* L) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "ERRORMESSAGE");
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 void ShowLuaErrorBox(const std::string& text) {
     platform::window::ShowMessageBox(kLuaErrorCaption, text, platform::window::MessageBoxIcon::Error);
 }
@@ -60,7 +70,7 @@ bool CGame::InitScript(lua_State* state) {
     HaltCatcher catcher(*this);
     try {
         if (luaL_loadfile(L, kStartScript) == 0) {
-            lua_getfield(L, LUA_GLOBALSINDEX, "ERRORMESSAGE");
+            lua_pushcclosure(L, CallCurrentErrorMessage, 0);
             lua_insert(L, -2);
             const int handler = lua_gettop(L) - 1;
             const int status = lua_pcall(L, 0, LUA_MULTRET, handler);

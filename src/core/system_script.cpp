@@ -1,13 +1,90 @@
 #include "core/system_script.h"
 
+#include "core/console.h"
 #include "core/game.h"
+#include "core/script_args.h"
+#include "platform/sys/sys.h"
+
+#include <string>
 
 namespace scripts {
+
+int activateConsole(lua_State* L) {
+    CGame::Instance().EnableConsole(script_args::Flag(L, -1));
+    lua_pushnumber(L, 0);
+    return 1;
+}
+
+int showConsole(lua_State* L) {
+    CGame::Instance().ShowConsole(script_args::Flag(L, -1));
+    return 0;
+}
+
+int cls(lua_State*) {
+    CGame::Instance().ClearConsole();
+    return 0;
+}
+
+int print(lua_State* L) {
+    CGame& game = CGame::Instance();
+    const int n = lua_gettop(L);
+    std::string line;
+    lua_getfield(L, LUA_GLOBALSINDEX, "tostring");  // looked up once per call
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);  // unprotected, as a script's own call would be
+        if (i > 1) line += '\t';
+        // A tostring that gives neither a string nor a number prints nothing for that value.
+        if (lua_isstring(L, -1)) {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -1, &length);
+            line.append(text, length);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    line += '\n';
+    if (game.console) game.console->AppendText(line);
+    return 0;
+}
+
+int memrep(lua_State* L) {
+    CGame& game = CGame::Instance();
+    if (!game.console) return 0;
+    const uint64_t processKb = platform::sys::ResidentMemoryBytes() >> 10;
+    const int luaKb = lua_gc(game.luaState ? game.luaState : L, LUA_GCCOUNT, 0);
+    const uint64_t texturesKb = game.LoadedTextureBytes() >> 10;
+    const uint64_t soundsKb = game.LoadedSoundBytes() >> 10;
+    game.console->AppendText("Total process Memory : " + std::to_string(processKb) + "\n" +
+                             "Lua memory : " + std::to_string(luaKb) + "\n" +
+                             "Loaded Textures memory : " + std::to_string(texturesKb) + "\n" +
+                             "Loaded Sounds memory : " + std::to_string(soundsKb));
+    return 0;
+}
 
 int finishGame(lua_State* L) {
     CGame::Instance().quitRequested = true;
     lua_pushnumber(L, 0);
     return 1;
 }
+
+int CallGC(lua_State*) {
+    CGame& game = CGame::Instance();
+    if (game.luaState) lua_gc(game.luaState, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+int globalButtonsLock(lua_State*) {
+    CGame::Instance().buttonsLocked = true;
+    return 0;
+}
+
+int globalButtonsUnlock(lua_State*) {
+    CGame::Instance().buttonsLocked = false;
+    return 0;
+}
+
+int selectNext(lua_State*) { return 0; }
 
 }  // namespace scripts

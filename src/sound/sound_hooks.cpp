@@ -8,3 +8,4 @@ void CGame::ForgetScenarioInSoundSamples(Scenario*) {}
 void CGame::PauseSoundSampleGroup(const std::string&, bool) {}
 void CGame::FreeSoundSamples() {}
 void CGame::FreeSoundTemplates() {}
+uint64_t CGame::LoadedSoundBytes() { return 0; }

@@ -1,4 +1,8 @@
-// The Virus board's part of shutdown. No board exists yet.
+// The Virus board's part of shutdown.
 #include "core/game.h"
+#include "virus/virus_board.h"
 
-void CGame::FreeVirusBoard() {}
+void CGame::FreeVirusBoard() {
+    delete virusBoard;
+    virusBoard = nullptr;
+}
