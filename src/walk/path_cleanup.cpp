@@ -1,10 +1,10 @@
 // The passes that repair the chosen path: joining segments that stop where
 // the character may not, rerouting through polygons along their borders,
 // fixing each segment's direction index and merging short segments.
+#include "walk/walker.h"
+
 #include <array>
 #include <cstddef>
-
-#include "walk/walker.h"
 
 namespace {
 

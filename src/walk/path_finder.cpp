@@ -1,9 +1,9 @@
 // The walker's path finder: every two-leg path its direction set allows, cut
 // at the polygons, the one with fewest pieces (then the shortest) cleaned up.
+#include "walk/walker.h"
+
 #include <cstdint>
 #include <span>
-
-#include "walk/walker.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "walk/walker.h"
 
+#include "core/game.h"
+#include "platform/fs/fs.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
-
-#include "core/game.h"
-#include "platform/fs/fs.h"
 
 static_assert(std::endian::native == std::endian::little, "walk-area files are little-endian");
 

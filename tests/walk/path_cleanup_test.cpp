@@ -1,12 +1,12 @@
 // The passes that repair a chosen path: joining, rerouting along borders,
 // direction indices and the merge of short segments, on hand-built paths.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "support/engine_fixture.h"
 #include "support/walk_area_writer.h"
 #include "walk/walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace testing_support;
 
@@ -153,12 +153,22 @@ TEST_F(PathCleanupTest, FixDirectionPicksTheHalfCircleTheSegmentRunsIn) {
         {8, 0, -100, 0, 4},      // exactly towards -x: index 0 becomes half
         {8, 4, 100, 0, 0},       // exactly towards +x: half becomes 0
         {8, 0, -100, 0.05f, 4},  // a hair towards +y still counts as horizontal
-        {8, 0, -100, -0.05f, 4}, {8, 4, 100, -0.2f, 4},  // clearly towards -y: horizontal indices
-                                                         // stay
-        {8, 2, 0, -100, 6},                              // 90 degrees running up
-        {8, 6, 0, 100, 2},       {8, 1, 100, 100, 1},   {8, 5, 100, 100, 1}, {8, 3, 100, -100, 7},
-        {4, 1, 0, -100, 3},      {4, 3, 0, 100, 1},     {4, 2, 100, 0, 0},   {6, 2, -100, -173, 5},
-        {10, 2, 100, -107, 7},   {10, 9, 100, 26, 4},   {12, 3, 0, -100, 9}, {12, 11, -100, 57, 5},
+        {8, 0, -100, -0.05f, 4},
+        {8, 4, 100, -0.2f, 4},  // clearly towards -y: horizontal indices
+                                // stay
+        {8, 2, 0, -100, 6},     // 90 degrees running up
+        {8, 6, 0, 100, 2},
+        {8, 1, 100, 100, 1},
+        {8, 5, 100, 100, 1},
+        {8, 3, 100, -100, 7},
+        {4, 1, 0, -100, 3},
+        {4, 3, 0, 100, 1},
+        {4, 2, 100, 0, 0},
+        {6, 2, -100, -173, 5},
+        {10, 2, 100, -107, 7},
+        {10, 9, 100, 26, 4},
+        {12, 3, 0, -100, 9},
+        {12, 11, -100, 57, 5},
     };
     for (const Case& c : cases) {
         WalkEdge segment(50.0f, 50.0f, 50.0f + c.dx, 50.0f + c.dy, 0.0f, c.dir);

@@ -1,13 +1,13 @@
 // The path finder: candidates of each direction set, the cut at the polygons,
 // the choice, the push of a start outside the outline, and whole searches.
+#include "support/engine_fixture.h"
+#include "support/walk_area_writer.h"
+#include "walk/walker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
-
-#include "support/engine_fixture.h"
-#include "support/walk_area_writer.h"
-#include "walk/walker.h"
 
 using namespace testing_support;
 

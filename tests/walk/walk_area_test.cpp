@@ -1,13 +1,13 @@
 // Walk-area files and the point tests of the walker.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-
 #include "core/console.h"
 #include "support/engine_fixture.h"
 #include "support/walk_area_writer.h"
 #include "walk/walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace testing_support;
 
