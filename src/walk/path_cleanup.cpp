@@ -36,24 +36,29 @@ bool Walker::IsBadStop(WalkPoint p) const {
 }
 
 void Walker::JoinSegmentsInObstacles(WalkPath& walkPath) const {
-    std::vector<WalkEdge>& segments = walkPath.segments;
-    // The last segment ends at the target and is never examined.
-    for (size_t i = 0; i + 1 < segments.size(); ++i) {
-        while (i + 1 < segments.size() && IsBadStop(segments[i].End())) {
+    const std::vector<WalkEdge>& segments = walkPath.segments;
+    std::vector<WalkEdge> joined;
+    joined.reserve(segments.size());
+    size_t next = 0;
+    while (next < segments.size()) {
+        WalkEdge segment = segments[next++];
+        // The last segment ends at the target and is never examined.
+        while (next < segments.size() && IsBadStop(segment.End())) {
             // Only the end point moves: the stored line and length stay as
             // they were, and the merge pass judges the segment by them.
-            segments[i].x2 = segments[i + 1].x2;
-            segments[i].y2 = segments[i + 1].y2;
-            segments.erase(segments.begin() + At(i + 1));
+            segment.x2 = segments[next].x2;
+            segment.y2 = segments[next].y2;
+            ++next;
         }
+        joined.push_back(segment);
     }
+    walkPath.segments = std::move(joined);
 }
 
 void Walker::RerouteThroughObstacles(WalkPath& walkPath) const {
-    std::vector<WalkEdge>& segments = walkPath.segments;
-    size_t i = 0;
-    while (i < segments.size()) {
-        const WalkEdge segment = segments[i];
+    std::vector<WalkEdge> rerouted;
+    rerouted.reserve(walkPath.segments.size());
+    for (const WalkEdge& segment : walkPath.segments) {
         const std::array<WalkPoint, 3> probes = {segment.PointAt(0.25f), segment.Midpoint(),
                                                  segment.PointAt(0.75f)};
         std::unique_ptr<WalkPath> route;
@@ -69,15 +74,13 @@ void Walker::RerouteThroughObstacles(WalkPath& walkPath) const {
              outline->IsOutside(probes[2])))
             route = RouteAlongPolygon(*outline, segment);
 
-        if (!route) {
-            ++i;
-            continue;
-        }
         // The route's segments take the segment's place; they are not examined again.
-        segments.erase(segments.begin() + At(i));
-        for (const WalkEdge& piece : route->segments)
-            segments.insert(segments.begin() + At(i++), piece.Copy());
+        if (!route)
+            rerouted.push_back(segment);
+        else
+            for (const WalkEdge& piece : route->segments) rerouted.push_back(piece.Copy());
     }
+    walkPath.segments = std::move(rerouted);
 }
 
 std::unique_ptr<WalkPath> Walker::RouteAlongPolygon(const WalkPolygon& polygon,
@@ -130,21 +133,31 @@ void Walker::FixDirections(WalkPath& walkPath, int32_t count) {
 }
 
 void Walker::MergeShortSegments(WalkPath& walkPath) {
-    std::vector<WalkEdge>& segments = walkPath.segments;
-    // After a merge the grown segment is not paired again: i advances in every case.
-    for (size_t i = 0; i + 1 < segments.size(); ++i) {
-        const bool firstShort = segments[i].length < kShortSegment;
-        const bool secondShort = segments[i + 1].length < kShortSegment;
-        if (firstShort && !secondShort) {
-            segments[i + 1].x1 = segments[i].x1;
-            segments[i + 1].y1 = segments[i].y1;
-            segments[i + 1].UpdateLine();
-            segments.erase(segments.begin() + At(i));
-        } else if (secondShort && !firstShort) {
-            segments[i].x2 = segments[i + 1].x2;
-            segments[i].y2 = segments[i + 1].y2;
-            segments[i].UpdateLine();
-            segments.erase(segments.begin() + At(i + 1));
+    const std::vector<WalkEdge>& segments = walkPath.segments;
+    std::vector<WalkEdge> merged;
+    merged.reserve(segments.size());
+    // Neighbours are paired from the first; a segment grown by a merge is not
+    // paired again, the next pair starts after it.
+    size_t i = 0;
+    while (i + 1 < segments.size()) {
+        const WalkEdge& first = segments[i];
+        const WalkEdge& second = segments[i + 1];
+        const bool firstShort = first.length < kShortSegment;
+        const bool secondShort = second.length < kShortSegment;
+        if (firstShort != secondShort) {
+            WalkEdge grown = firstShort ? second : first;
+            grown.x1 = first.x1;
+            grown.y1 = first.y1;
+            grown.x2 = second.x2;
+            grown.y2 = second.y2;
+            grown.UpdateLine();
+            merged.push_back(grown);
+            i += 2;
+        } else {
+            merged.push_back(first);
+            i += 1;
         }
     }
+    if (i < segments.size()) merged.push_back(segments[i]);
+    walkPath.segments = std::move(merged);
 }

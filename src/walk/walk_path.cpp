@@ -27,31 +27,36 @@ float WalkPath::GetLength() const {
 }
 
 void WalkPath::SplitAtPolygon(const WalkPolygon& polygon) {
+    std::vector<WalkEdge> pieces;
+    pieces.reserve(segments.size());
     std::vector<WalkPoint> crossings;
-    size_t i = 0;
-    while (i < segments.size()) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        WalkEdge rest = segments[i];
         crossings.clear();
         for (const WalkEdge& edge : polygon.edges)
-            if (auto crossing = segments[i].Intersect(edge)) crossings.push_back(*crossing);
+            if (auto crossing = rest.Intersect(edge)) crossings.push_back(*crossing);
 
         // Nearest to the segment's start first; equal distances keep their order.
-        const WalkPoint start = segments[i].Start();
+        const WalkPoint start = rest.Start();
         for (size_t a = 0; a < crossings.size(); ++a)
             for (size_t b = a + 1; b < crossings.size(); ++b)
                 if (Distance(crossings[b], start) < Distance(crossings[a], start))
                     std::swap(crossings[a], crossings[b]);
 
         for (const WalkPoint& crossing : crossings) {
-            WalkEdge rest = segments[i];
-            segments[i].x2 = crossing.x;
-            segments[i].y2 = crossing.y;
-            segments[i].UpdateLine();
+            // Pieces meeting at a point that many edges pass through multiply
+            // with every polygon cut; past the bound the rest stays whole.
+            if (pieces.size() + (segments.size() - i) >= kMaxPathSegments) break;
+            WalkEdge piece = rest;
+            piece.x2 = crossing.x;
+            piece.y2 = crossing.y;
+            piece.UpdateLine();
+            pieces.push_back(piece);
             rest.x1 = crossing.x;
             rest.y1 = crossing.y;
             rest.UpdateLine();
-            segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
-            ++i;
         }
-        ++i;
+        pieces.push_back(rest);
     }
+    segments = std::move(pieces);
 }

@@ -315,6 +315,32 @@ TEST_F(PathFinderTest, PushInsideGoesPastTheEndOfTheQualifyingEdge) {
     }
 }
 
+// Sixteen triangles share the corner (100, 0) that the way passes through:
+// each cut triples the pieces there (two edges cross at the corner), which
+// would make 3^16 of them. Cutting stops at the bound; the pieces still chain
+// from the start to the target.
+TEST_F(PathFinderTest, CuttingIsBoundedWherePiecesMeetAtOnePoint) {
+    WalkAreaFile file{8, {}};
+    file.regions.push_back(Rectangle(8, -100, -100, 300, 100));
+    for (int i = 0; i < 16; ++i) file.regions.push_back(Polygon(8, {{100, 0}, {90, -20}, {110, -20}}));
+    Load(file);
+    WalkPath path;
+    path.segments.emplace_back(0.0f, 0.0f, 200.0f, 0.0f, 0.0f, 0);
+    for (const WalkPolygon& obstacle : walker.obstacles) path.SplitAtPolygon(obstacle);
+    EXPECT_EQ(path.segments.size(), kMaxPathSegments);
+    EXPECT_EQ(path.segments.front().Start().x, 0.0f);
+    EXPECT_EQ(path.segments.back().End().x, 200.0f);
+    for (size_t i = 1; i < path.segments.size(); ++i) {
+        ASSERT_EQ(path.segments[i].x1, path.segments[i - 1].x2);
+        ASSERT_EQ(path.segments[i].y1, path.segments[i - 1].y2);
+    }
+
+    walker.FindPath({0, 0}, {200, 0});
+    ASSERT_TRUE(walker.path);
+    EXPECT_LE(walker.path->segments.size(), kMaxPathSegments);
+    EXPECT_EQ(walker.path->segments.back().x2, 200.0f);
+}
+
 // A goal the character cannot reach still gets a path, into the obstacle or
 // out of the area; the target itself is never moved.
 TEST_F(PathFinderTest, UnreachableGoalsStillGetAPath) {
