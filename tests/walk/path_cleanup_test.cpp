@@ -122,7 +122,7 @@ TEST_F(PathCleanupTest, MergeFoldsShortSegmentsIntoLongNeighboursOncePerPair) {
         Walker::MergeShortSegments(path);
         ExpectPoints(path, c.out);
         // A grown segment has its length recomputed.
-        for (const WalkEdge& s : path.segments) EXPECT_FLOAT_EQ(s.length, std::hypot(s.dx, s.dy));
+        for (const WalkEdge& s : path.segments) EXPECT_FLOAT_EQ(s.length, std::hypot(s.x2 - s.x1, s.y2 - s.y1));
     }
     // The kept segment keeps its index: in 5, 20 the survivor is the second.
     WalkPath path = PathThrough({{0, 0}, {5, 0}, {25, 0}});
