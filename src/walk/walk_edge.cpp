@@ -18,6 +18,12 @@ bool WithinBox(const WalkEdge& e, WalkPoint p) {
 
 }  // namespace
 
+bool RangesApart(float a1, float a2, float b1, float b2) {
+    const double aMin = std::min(a1, a2), aMax = std::max(a1, a2);
+    const double bMin = std::min(b1, b2), bMax = std::max(b1, b2);
+    return bMin - aMax > kRangesApart || aMin - bMax > kRangesApart;
+}
+
 WalkEdge::WalkEdge(float x1In, float y1In, float x2In, float y2In, float slopeIn, int32_t dirIn)
     : x1(x1In), y1(y1In), x2(x2In), y2(y2In), slope(slopeIn), dir(dirIn) {
     UpdateLine();
@@ -38,6 +44,8 @@ std::optional<WalkPoint> WalkEdge::Intersect(const WalkEdge& f) const {
     const bool fVertical = std::fabs(f.dx) < kWalkMargin;
     if (eVertical && fVertical) return std::nullopt;
     if (std::fabs(e.dy) < kWalkMargin && std::fabs(f.dy) < kWalkMargin) return std::nullopt;
+    if (RangesApart(e.x1, e.x2, f.x1, f.x2) || RangesApart(e.y1, e.y2, f.y1, f.y2))
+        return std::nullopt;
 
     WalkPoint p;
     if (eVertical) {

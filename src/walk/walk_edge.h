@@ -57,6 +57,14 @@ public:
 // the unnormalised side measure or in coordinate units. Compared as the real
 // number 0.1 (a double), which is what the float values are measured against.
 inline constexpr double kWalkMargin = 0.1;
+// A crossing or a point on an edge lies within the margin of the edge's x
+// and y ranges, so ranges this far apart (well beyond twice the margin) share
+// none: a quick refusal before the line algebra that never turns away what
+// the full test accepts.
+inline constexpr double kRangesApart = 1.0;
+// True when the ranges [a1, a2] and [b1, b2] (ends in either order) lie more
+// than kRangesApart apart.
+bool RangesApart(float a1, float a2, float b1, float b2);
 // Slopes above this stand for a vertical direction (stored as 2000.0).
 inline constexpr float kVerticalSlopeLimit = 1000.0f;
 inline constexpr float kVerticalSlope = 2000.0f;

@@ -1,5 +1,6 @@
 #include "walk/walk_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,12 +30,28 @@ float WalkPath::GetLength() const {
 void WalkPath::SplitAtPolygon(const WalkPolygon& polygon) {
     std::vector<WalkEdge> pieces;
     pieces.reserve(segments.size());
+    // The polygon's bounding box: segments far from it cross none of its edges.
+    float left = 0, right = 0, top = 0, bottom = 0;
+    for (size_t k = 0; k < polygon.edges.size(); ++k) {
+        const WalkEdge& edge = polygon.edges[k];
+        if (k == 0) {
+            left = right = edge.x1;
+            top = bottom = edge.y1;
+        }
+        left = std::min({left, edge.x1, edge.x2});
+        right = std::max({right, edge.x1, edge.x2});
+        top = std::min({top, edge.y1, edge.y2});
+        bottom = std::max({bottom, edge.y1, edge.y2});
+    }
     std::vector<WalkPoint> crossings;
     for (size_t i = 0; i < segments.size(); ++i) {
         WalkEdge rest = segments[i];
         crossings.clear();
-        for (const WalkEdge& edge : polygon.edges)
-            if (auto crossing = rest.Intersect(edge)) crossings.push_back(*crossing);
+        const bool farAway = RangesApart(rest.x1, rest.x2, left, right) ||
+                             RangesApart(rest.y1, rest.y2, top, bottom);
+        if (!farAway)
+            for (const WalkEdge& edge : polygon.edges)
+                if (auto crossing = rest.Intersect(edge)) crossings.push_back(*crossing);
 
         // Nearest to the segment's start first; equal distances keep their order.
         const WalkPoint start = rest.Start();
