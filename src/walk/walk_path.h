@@ -1,11 +1,11 @@
 // A path of a walker: segments in order, each starting where the one before ends.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
 #include "walk/walk_edge.h"
 #include "walk/walk_polygon.h"
+
+#include <cstddef>
+#include <vector>
 
 // Cutting stops adding pieces to a path once it holds this many segments. Real
 // walk areas stay far below; it bounds candidates cut at points where many

@@ -2,9 +2,9 @@
 // and, for a region that is not convex, the convex pieces that cover it.
 #pragma once
 
-#include <vector>
-
 #include "walk/walk_edge.h"
+
+#include <vector>
 
 class WalkPolygon {
 public:

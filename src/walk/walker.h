@@ -2,16 +2,16 @@
 // the set of directions its character moves in, and the last path found.
 #pragma once
 
+#include "walk/walk_edge.h"
+#include "walk/walk_path.h"
+#include "walk/walk_polygon.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "walk/walk_edge.h"
-#include "walk/walk_path.h"
-#include "walk/walk_polygon.h"
 
 class Walker {
 public:
