@@ -1,4 +1,3 @@
-#include "devices/input_device.h"
+#include "devices/dinput_device.h"
 
-// No input device is built in yet: the frame loop runs without one.
-VInputDevice* CreateInputDevice() { return nullptr; }
+VInputDevice* CreateInputDevice() { return new DInputDevice(); }

@@ -32,4 +32,10 @@ TEST(Clock, ManualClocksNestAndStepPerRead) {
     EXPECT_EQ(platform::Now(), 105u);
 }
 
+TEST(Clock, SleepAdvancesTheManualClockInstead) {
+    platform::ManualClock clock(1000);
+    platform::Sleep(500);
+    EXPECT_EQ(platform::Now(), 1500u);
+}
+
 }  // namespace

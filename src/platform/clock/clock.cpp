@@ -1,6 +1,7 @@
 #include "platform/clock/clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -17,6 +18,14 @@ uint32_t Now() {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     return static_cast<uint32_t>(ms);
+}
+
+void Sleep(uint32_t ms) {
+    if (ManualClock* manual = activeManualClock) {
+        manual->now_ += ms;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 ManualClock::ManualClock(uint32_t start) : now_(start), outer_(activeManualClock) {

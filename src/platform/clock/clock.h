@@ -10,6 +10,10 @@ namespace platform {
 // Milliseconds of a monotonic clock (or of the manual clock while one is active).
 uint32_t Now();
 
+// Waits `ms` milliseconds. While a manual clock is active it advances that
+// clock instead and returns at once, so waits of the engine cost tests nothing.
+void Sleep(uint32_t ms);
+
 // True when `a` lies after `b`: their 32-bit difference, read as signed, is positive.
 inline bool IsAfter(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(a - b) > 0;
@@ -33,6 +37,7 @@ public:
 
 private:
     friend uint32_t Now();
+    friend void Sleep(uint32_t ms);
     uint32_t now_;
     uint32_t stepPerRead_ = 0;
     ManualClock* outer_;

@@ -1,0 +1,84 @@
+// Fuzzes the wave-graph loader and searches between the nodes it reads. With
+// PANTOMIME_FUZZ_SEEDS set it first writes a few typical graphs as seeds into
+// that directory.
+#include "support/wave_graph_writer.h"
+#include "walk/wave_graph.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+// The input as a file the loader can open by name: an in-memory file, so
+// that each run costs no disk writes.
+class InputFile {
+public:
+    InputFile()
+        : fd_(memfd_create("graph.txt", 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
+    const std::string& Write(const uint8_t* data, size_t size) {
+        if (ftruncate(fd_, 0) != 0 || pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))
+            std::abort();
+        return path_;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+void WriteSeeds(const std::string& directory) {
+    const std::vector<std::string> seeds = {
+        WriteWaveGraph({{1, {2, 3}}, {2, {4}}, {3, {4}}, {4, {}}}),
+        WriteWaveGraph({{1, {2}}, {2, {3}}, {3, {1}}}, true),
+        WriteWaveGraph({{10, {20, 30, 99}}, {20, {10}}, {30, {20, 10}}, {-5, {10}}}),
+        "1;\n7;2;\n4;5\n",
+        "3;\n1;1;\n2;\n",
+    };
+    int index = 0;
+    for (const std::string& seed : seeds)
+        WriteFile(directory + "/seed" + std::to_string(index++), seed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static InputFile input;
+    const std::string& path = input.Write(data, size);
+
+    WaveGraph graph;
+    graph.Load(path);
+    if (graph.nodes.empty()) return 0;
+    // Searches between the first, a middle and the last node, and to an id
+    // that names no node.
+    const int32_t ids[] = {graph.nodes.front().id, graph.nodes[graph.nodes.size() / 2].id,
+                           graph.nodes.back().id, -100};
+    for (int32_t start : ids) {
+        for (int32_t target : ids) {
+            graph.FindPath(start, target);
+            // A path found starts at the start and ends at the target.
+            if (!graph.path.empty() && (graph.path.front() != start || graph.path.back() != target))
+                std::abort();
+        }
+    }
+    return 0;
+}
