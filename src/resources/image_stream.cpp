@@ -70,10 +70,11 @@ bool PassOverImageStream(std::FILE* file) {
     if (levels == 0) levels = 1;
     // A header that no texture could be made from is read no further.
     if (width == 0 || height == 0 || levels > kMostLevels) return false;
+    // Whole 4 x 4 blocks: a side that is not a multiple of 4 still takes its last block.
     uint64_t blockBytes = 0;
     for (uint32_t i = 0; i < levels; ++i) {
         const uint64_t w = width >> i > 1 ? width >> i : 1, h = height >> i > 1 ? height >> i : 1;
-        blockBytes += (w / 4 > 1 ? w / 4 : 1) * (h / 4 > 1 ? h / 4 : 1) * kDxtBlockBytes;
+        blockBytes += (w + 3) / 4 * ((h + 3) / 4) * kDxtBlockBytes;
     }
     return std::fseek(file, static_cast<long>(blockBytes), SEEK_CUR) == 0 && EndsInsideFile(file);
 }

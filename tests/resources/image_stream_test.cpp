@@ -32,6 +32,7 @@ TEST(ImageStream, PassingOverEndsWhereTheLoaderEnds) {
         {"dds 256 x 128, 3 levels", EncodeDds(256, 128, 3, 0xFF00FF00), true, 128 + 32768 + 8192 + 2048},
         {"dds 4 x 4", EncodeDds(4, 4, 1, 0xFF00FF00), true, 128 + 16},
         {"dds 2 x 2", EncodeDds(2, 2, 1, 0xFF00FF00), true, 128 + 16},
+        {"dds 6 x 4, 3 levels", EncodeDds(6, 4, 3, 0xFF00FF00), true, 128 + 32 + 16 + 16},
         {"dds level count without its flag", noLevelCount, true, 128 + 4 * 16},
         {"dxt1", EncodeDds(8, 8, 1, 0xFF00FF00, "DXT1"), false, 128},
         {"other data", std::string(300, 'x'), false, 128},

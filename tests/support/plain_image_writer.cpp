@@ -92,7 +92,7 @@ bool WritePlainImage(const std::string& path, const TestPicture& picture) {
 
 int64_t DxtLevelBytes(int32_t width, int32_t height, int32_t level) {
     const int64_t w = std::max<int64_t>(1, width >> level), h = std::max<int64_t>(1, height >> level);
-    return std::max<int64_t>(1, w / 4) * std::max<int64_t>(1, h / 4) * 16;
+    return (w + 3) / 4 * ((h + 3) / 4) * 16;
 }
 
 std::string EncodeDds(int32_t width, int32_t height, int32_t levels, uint32_t argb, const char* fourCC) {

@@ -43,7 +43,7 @@ bool WritePlainImage(const std::string& path, const TestPicture& picture);
 // mip-map-count flag.
 std::string EncodeDds(int32_t width, int32_t height, int32_t levels, uint32_t argb,
                       const char* fourCC = "DXT5");
-// The size of one DXT level of a width x height texture, as the engine reads it.
+// The size of one DXT level of a width x height texture: whole 4 x 4 blocks of 16 bytes.
 int64_t DxtLevelBytes(int32_t width, int32_t height, int32_t level);
 
 }  // namespace testing_support
