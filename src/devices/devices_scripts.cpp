@@ -1,3 +1,18 @@
 #include "core/script_registry.h"
+#include "devices/camera_script.h"
 
-std::span<const ScriptFunction> DevicesScriptFunctions() { return {}; }
+#include <array>
+
+std::span<const ScriptFunction> DevicesScriptFunctions() {
+    static const std::array functions = {
+        SCRIPT_FUNCTION(camera_Up),
+        SCRIPT_FUNCTION(camera_Down),
+        SCRIPT_FUNCTION(camera_Left),
+        SCRIPT_FUNCTION(camera_Right),
+        SCRIPT_FUNCTION(camera_ChMode),
+        SCRIPT_ALIAS("saveNewLayers", camera_ChMode),
+        SCRIPT_FUNCTION(camera_GrLayer),
+        SCRIPT_FUNCTION(camera_LessLayer),
+    };
+    return functions;
+}

@@ -385,8 +385,8 @@ Ref<RenderToSurface> CreateRenderToSurface(Device& device, uint32_t width, uint3
 }
 
 Result RenderToSurface::BeginScene(Surface* level, const Viewport* viewport) {
-    if (!level || level_ || level->Desc().width != target_->Desc().width ||
-        level->Desc().height != target_->Desc().height || BytesPerTexel(level->Desc().format) != 4)
+    if (!level || level_ || level->Desc().width < target_->Desc().width ||
+        level->Desc().height < target_->Desc().height || BytesPerTexel(level->Desc().format) != 4)
         return Result::InvalidCall;
     savedTarget_ = device_->GetRenderTarget(0);
     savedViewport_ = device_->GetViewport();
@@ -411,7 +411,8 @@ Result RenderToSurface::BeginScene(Surface* level, const Viewport* viewport) {
 Result RenderToSurface::EndScene(Filter) {
     if (!level_) return Result::InvalidCall;
     device_->EndScene();
-    const Result r = LoadSurfaceFromSurface(*level_, nullptr, *target_, nullptr, Filter::None);
+    const Rect drawn = Whole(target_->Desc());
+    const Result r = LoadSurfaceFromSurface(*level_, &drawn, *target_, nullptr, Filter::None);
     device_->SetRenderTarget(0, savedTarget_.Get());
     device_->SetViewport(savedViewport_);
     savedTarget_.Reset();

@@ -87,8 +87,9 @@ void ScalePixels(const uint32_t* source, uint32_t sourceStride, uint32_t sourceW
                  uint32_t destinationHeight, Filter filter);
 
 // Draws into a texture level through the device: BeginScene points the device
-// at a render target of the level's size, EndScene copies what was drawn into
-// the level and gives the device its target back.
+// at a render target of the object's size, EndScene copies what was drawn into
+// the level's top-left (the level may be larger) and gives the device its
+// target back.
 class RenderToSurface : public RefCounted {
 public:
     Result BeginScene(Surface* level, const Viewport* viewport);
