@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gfx::detail {
@@ -14,9 +15,15 @@ namespace {
 // Weights at or above this are drawn bold.
 constexpr int32_t kBoldWeight = 600;
 
-FcConfig* FontConfig() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+// fontconfig's own current configuration (its matches use it when given none),
+// given back at exit: what it holds would otherwise stay allocated.
+bool FontConfigReady() {
+    static const bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    return ready;
 }
 
 }  // namespace
@@ -33,8 +40,7 @@ struct FontFace::Library {
 FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int32_t weight, bool italic) {
-    FcConfig* config = FontConfig();
-    if (!config) return nullptr;
+    if (!FontConfigReady()) return nullptr;
     const std::string wanted = family == "Terminal" ? "monospace" : family.empty() ? "serif" : family;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
@@ -42,10 +48,10 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& family, int32_t weig
     FcPatternAddInteger(pattern, FC_WEIGHT, weight >= kBoldWeight ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return nullptr;
     FcChar8* file = nullptr;
