@@ -1,12 +1,15 @@
-// The layer's compositing of sprites, fills and glyph masks into a render
-// target, with pixman. Large draws are split into row bands that the worker
-// pool composites in parallel; every pixel comes out the same however the
-// draw is split, so frames are bit-identical with one thread or many.
+// The layer's compositing into render targets. Sprite draws are prepared when
+// they are issued and queued; a flush composites the queue in horizontal bands
+// of the target that the worker pool shares out, each band running every queued
+// draw in order over its own rows. Every pixel comes out the same however the
+// target is split, so frames are bit-identical with one thread or many. Fills
+// and glyph masks are drawn at once (pixman).
 #pragma once
 
 #include "platform/gfx/types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform::gfx::detail {
 
@@ -34,6 +37,26 @@ struct SpriteQuad {
     bool blend = true;    // source-over; false replaces the pixels
 };
 
+// Draws queued for one target. The source pixels of every queued draw must stay
+// as they are until the flush.
+class DrawQueue {
+public:
+    DrawQueue();
+    ~DrawQueue();
+    DrawQueue(const DrawQueue&) = delete;
+    DrawQueue& operator=(const DrawQueue&) = delete;
+
+    // Queues a draw for `target` (a different target flushes what is queued first).
+    void Add(const Target& target, const SpriteQuad& quad);
+    void Flush();
+    bool Empty() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Draws one quad at once.
 void DrawSprite(const Target& target, const SpriteQuad& quad);
 // Writes `argb` unchanged into the rectangle (clipped to the target).
 void Fill(const Target& target, const Rect& rect, uint32_t argb);

@@ -116,6 +116,23 @@ struct Device::Presenter {
 
 Device::~Device() = default;
 
+void Device::QueueSprite(Surface* level, const detail::SpriteQuad& quad) {
+    if (!queue_) queue_ = std::make_unique<detail::DrawQueue>();
+    const Viewport& vp = viewport_;
+    const detail::Target t{renderTarget_->TargetPixels(), renderTarget_->TargetStride(),
+                           {static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y),
+                            static_cast<int32_t>(vp.x + vp.width), static_cast<int32_t>(vp.y + vp.height)}};
+    queuedSources_.push_back(Ref<Surface>::Share(level));
+    level->pendingDraws_++;
+    queue_->Add(t, quad);
+}
+
+void Device::FlushDraws() {
+    if (queue_) queue_->Flush();
+    for (Ref<Surface>& s : queuedSources_) s->pendingDraws_ = 0;
+    queuedSources_.clear();
+}
+
 bool Device::ApplyParameters(const PresentParameters& wanted) {
     PresentParameters p = wanted;
     window::Window* win = p.deviceWindow;
@@ -237,6 +254,7 @@ void Device::RestoreStates(const DeviceStates& states) { states_ = states; }
 
 Result Device::Clear(uint32_t flags, uint32_t argb, float, uint32_t) {
     if ((flags & ClearZBuffer) && !depthBuffer_) return Result::InvalidCall;
+    FlushDraws();
     if (flags & ClearTarget) {
         detail::Target t{renderTarget_->TargetPixels(), renderTarget_->TargetStride(),
                          {static_cast<int32_t>(viewport_.x), static_cast<int32_t>(viewport_.y),
@@ -255,6 +273,7 @@ Result Device::BeginScene() {
 
 Result Device::EndScene() {
     if (!inScene_) return Result::InvalidCall;
+    FlushDraws();
     inScene_ = false;
     return Result::Ok;
 }
@@ -269,6 +288,7 @@ void Device::UpdateLoss() {
 }
 
 Result Device::Present() {
+    FlushDraws();
     UpdateLoss();
     if (loss_ == Loss::InternalError) return Result::DriverInternalError;
     if (loss_ != Loss::None) return Result::DeviceLost;
@@ -292,6 +312,7 @@ Result Device::Reset(PresentParameters& params) {
     UpdateLoss();
     if (loss_ == Loss::Lost) return Result::DeviceLost;
     if (!params.deviceWindow) params.deviceWindow = params_.deviceWindow;
+    FlushDraws();
     if (!ApplyParameters(params)) return Result::InvalidCall;
     params = params_;
     DefaultStates();
@@ -330,6 +351,7 @@ Ref<Surface> Device::GetRenderTarget(uint32_t index) const {
 
 Result Device::SetRenderTarget(uint32_t index, Surface* surface) {
     if (index != 0 || !surface || !surface->IsRenderTarget()) return Result::InvalidCall;
+    FlushDraws();
     renderTarget_ = Ref<Surface>::Share(surface);
     viewport_ = {0, 0, surface->Desc().width, surface->Desc().height, 0.0f, 1.0f};
     return Result::Ok;
@@ -339,6 +361,7 @@ Result Device::SetViewport(const Viewport& v) {
     const SurfaceDesc& d = renderTarget_->Desc();
     if (v.width == 0 || v.height == 0 || v.x + v.width > d.width || v.y + v.height > d.height)
         return Result::InvalidCall;
+    FlushDraws();
     viewport_ = v;
     return Result::Ok;
 }
@@ -415,6 +438,7 @@ Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
     const uint64_t first = states_.streamOffset + static_cast<uint64_t>(startVertex) * stride;
     if (count == 0) return Result::Ok;
     if (first + (count - 1) * stride + size > vb->Length()) return Result::InvalidCall;
+    FlushDraws();
 
     detail::RasterTextures textures;
     for (uint32_t s = 0; s < kStages; ++s) {

@@ -23,6 +23,10 @@ class Window;
 namespace platform::gfx {
 
 class Device;
+namespace detail {
+class DrawQueue;
+struct SpriteQuad;
+}  // namespace detail
 
 // The interface version the engine asks for, optionally with the debug-information bit.
 constexpr uint32_t kInterfaceVersion = 32;
@@ -270,6 +274,12 @@ public:
     // ---- For the layer's drawing objects ----
     // The current render target (never null on a created device).
     Surface* CurrentTarget() const { return renderTarget_.Get(); }
+    // Queues a sprite draw into the current render target from `level`, which
+    // stays alive and unchanged until the queue is drawn: at the end of the
+    // scene, and before anything else touches the target (clears, triangles,
+    // text, lines, another target or viewport, presenting, a reset).
+    void QueueSprite(Surface* level, const detail::SpriteQuad& quad);
+    void FlushDraws();
     const DeviceStates& States() const { return states_; }
     void RestoreStates(const DeviceStates& states);
 
@@ -299,6 +309,8 @@ private:
     uint32_t presentCount_ = 0;
     uint32_t resetCount_ = 0;
     std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<detail::DrawQueue> queue_;
+    std::vector<Ref<Surface>> queuedSources_;
 };
 
 }  // namespace platform::gfx

@@ -33,6 +33,7 @@ int32_t Font::DrawText(std::string_view text, int32_t count, const Rect& rect, u
     if (format != kTextLeftTop || !device_->InScene()) return 0;
     if (count >= 0) text = text.substr(0, std::min(text.size(), static_cast<size_t>(count)));
     if (text.empty()) return 0;
+    device_->FlushDraws();
     Surface* target = device_->CurrentTarget();
     const Viewport vp = device_->GetViewport();
     detail::Target t{target->TargetPixels(), target->TargetStride(),

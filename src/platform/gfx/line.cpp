@@ -8,6 +8,7 @@ Ref<Line> CreateLine(Device& device) { return Ref<Line>::Adopt(new Line(device))
 
 Result Line::Draw(const Vector2* points, uint32_t count, uint32_t argb) {
     if (!points || count < 2 || !device_->InScene()) return Result::InvalidCall;
+    device_->FlushDraws();
     Surface* target = device_->CurrentTarget();
     const Viewport vp = device_->GetViewport();
     const detail::Target t{target->TargetPixels(), target->TargetStride(),

@@ -42,13 +42,13 @@ Result Sprite::Flush() {
     queue.swap(queue_);
     if (!device_->InScene()) return queue.empty() ? Result::Ok : Result::InvalidCall;
     Surface* target = device_->CurrentTarget();
-    const Viewport vp = device_->GetViewport();
-    const detail::Target t{target->TargetPixels(), target->TargetStride(),
-                           {static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y),
-                            static_cast<int32_t>(vp.x + vp.width), static_cast<int32_t>(vp.y + vp.height)}};
     for (const Queued& q : queue) {
         Surface* level = q.texture->Level(0);
         if (level == target) continue;
+        // A draw copy about to be rebuilt, or a target drawn from, must first
+        // have the draws queued from it done.
+        if (level->PendingDraws() > 0 && level->ChangedSinceDrawCopy()) device_->FlushDraws();
+        if (level->IsRenderTarget()) device_->FlushDraws();
         detail::SpriteQuad quad;
         quad.pixels = level->DrawPixels(quad.stride);
         if (!quad.pixels) continue;
@@ -66,7 +66,7 @@ Result Sprite::Flush() {
                   q.offsetY * static_cast<double>(m[1][1]);
         quad.alpha = q.alpha;
         quad.blend = (flags_ & SpriteAlphaBlend) != 0;
-        detail::DrawSprite(t, quad);
+        device_->QueueSprite(level, quad);
     }
     return Result::Ok;
 }

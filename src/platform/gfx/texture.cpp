@@ -130,6 +130,11 @@ Result Surface::UnlockRect() {
     return Result::Ok;
 }
 
+bool Surface::ChangedSinceDrawCopy() const {
+    std::lock_guard<std::mutex> lock(*mutex_);
+    return !drawCopyBuilt_ || !changed_.IsEmpty();
+}
+
 void Surface::MarkChanged() {
     std::lock_guard<std::mutex> lock(*mutex_);
     changed_ = {0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)};

@@ -64,12 +64,17 @@ public:
     // Marks every texel as changed (after the layer wrote a render target's pixels
     // that are also drawn from).
     void MarkChanged();
+    // Whether texels changed since the draw copy was made (the next draw
+    // rebuilds it), and how many queued draws use the draw copy now.
+    bool ChangedSinceDrawCopy() const;
+    uint32_t PendingDraws() const { return pendingDraws_; }
 
 protected:
     ~Surface() override = default;
 
 private:
     friend class Texture;
+    friend class Device;
     Surface(Texture* owner, const SurfaceDesc& desc, std::mutex* mutex);
     bool CheckRect(const Rect& rect, bool decoded) const;
     void RefreshDrawCopy();
@@ -89,6 +94,7 @@ private:
     std::vector<uint32_t> drawCopy_;
     bool drawCopyBuilt_ = false;
     Rect changed_;
+    uint32_t pendingDraws_ = 0;  // main thread only
 };
 
 class Texture : public RefCounted {
