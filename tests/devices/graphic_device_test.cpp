@@ -126,6 +126,20 @@ TEST_F(DeviceTest, ADeviceThatCannotBeMadeIsReportedOnStandardOutput) {
     EXPECT_FALSE(Open(0, 10));  // no window of that size
 }
 
+TEST_F(DeviceTest, TheFrameLoopBracketsEveryFrameAndEndsWhenTheWindowCloses) {
+    ASSERT_TRUE(Open());
+    gfx::Device* d = device->GetD3DDevice();
+    EXPECT_EQ(engine.RunFrames(3), 3);
+    EXPECT_EQ(d->PresentCount(), 3u);
+    engine.onFrame = [&](int frame) {
+        if (frame == 1) platform::window::PostClose(*device->GetHWND());
+    };
+    // The close is pumped at the top of the third frame, which then ends before drawing.
+    EXPECT_EQ(engine.RunFrames(10), 3);
+    EXPECT_TRUE(engine.EndedByGame());
+    EXPECT_EQ(d->PresentCount(), 5u);
+}
+
 TEST_F(DeviceTest, ClosingTheWindowOrQuittingRequestsTheEndOfTheLoop) {
     ASSERT_TRUE(Open());
     CGame& game = engine.Game();

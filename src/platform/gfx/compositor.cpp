@@ -312,11 +312,6 @@ void DrawQueue::Flush() {
 
 bool DrawQueue::Empty() const { return impl_->draws.empty(); }
 
-void DrawSprite(const Target& target, const SpriteQuad& quad) {
-    Prepared p;
-    if (Prepare(target, quad, p)) Run(target, {p});
-}
-
 void Fill(const Target& target, const Rect& rect, uint32_t argb) {
     const Rect r = Intersect(rect, target.clip);
     if (r.IsEmpty() || !target.pixels) return;

@@ -56,8 +56,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Draws one quad at once.
-void DrawSprite(const Target& target, const SpriteQuad& quad);
 // Writes `argb` unchanged into the rectangle (clipped to the target).
 void Fill(const Target& target, const Rect& rect, uint32_t argb);
 // Source-over of a premultiplied colour through an 8-bit coverage mask whose top-left

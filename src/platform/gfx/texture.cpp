@@ -73,11 +73,6 @@ uint32_t Surface::Release() {
     return RefCounted::Release();
 }
 
-bool Surface::IsLocked() const {
-    std::lock_guard<std::mutex> lock(*mutex_);
-    return locked_;
-}
-
 bool Surface::CheckRect(const Rect& r, bool decoded) const {
     if (r.left < 0 || r.top < 0 || r.IsEmpty()) return false;
     if (static_cast<uint32_t>(r.right) > desc_.width || static_cast<uint32_t>(r.bottom) > desc_.height)
@@ -133,11 +128,6 @@ Result Surface::UnlockRect() {
 bool Surface::ChangedSinceDrawCopy() const {
     std::lock_guard<std::mutex> lock(*mutex_);
     return !drawCopyBuilt_ || !changed_.IsEmpty();
-}
-
-void Surface::MarkChanged() {
-    std::lock_guard<std::mutex> lock(*mutex_);
-    changed_ = {0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)};
 }
 
 void Surface::DecodeInto(const Rect& r, uint32_t* out, uint32_t outStride) const {

@@ -40,7 +40,6 @@ public:
     // edges, unless LockDecoded asks for decoded texels.
     Result LockRect(LockedRect& out, const Rect* rect, uint32_t flags);
     Result UnlockRect();
-    bool IsLocked() const;
 
     // A level shares its texture's reference count.
     void AddRef() override;
@@ -53,17 +52,14 @@ public:
     uint32_t TargetStride() const { return pitch_ / 4; }
     // The pixels to draw from (premultiplied A8R8G8B8, texels below the alpha
     // test reference cleared), refreshed where the texels changed; `stride` in
-    // pixels. Null when the surface cannot be drawn or was never unlocked yet
-    // while being locked. Main thread only.
+    // pixels. Null when the surface cannot be drawn, or when it is locked for
+    // writing and has never been drawn before. Main thread only.
     const uint32_t* DrawPixels(uint32_t& stride);
     // Straight A8R8G8B8 of a rectangle (decoded for DXT5 and A4R4G4B4; X8 read
     // as opaque); render targets give their pixels as they are.
     bool ReadArgb(const Rect& rect, uint32_t* out, uint32_t outStride);
     // Writes straight A8R8G8B8 into a rectangle of a 32-bit surface.
     bool WriteArgb(const Rect& rect, const uint32_t* in, uint32_t inStride);
-    // Marks every texel as changed (after the layer wrote a render target's pixels
-    // that are also drawn from).
-    void MarkChanged();
     // Whether texels changed since the draw copy was made (the next draw
     // rebuilds it), and how many queued draws use the draw copy now.
     bool ChangedSinceDrawCopy() const;
