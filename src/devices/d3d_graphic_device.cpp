@@ -13,7 +13,7 @@ namespace window = platform::window;
 namespace {
 
 // The interface version the device asks for: 32 with the debug-information bit.
-constexpr uint32_t kSdkVersion = 0x80000020u;
+constexpr uint32_t kRequestedInterface = 0x80000020u;
 constexpr int32_t kFontHeight = 14;
 constexpr const char* kFontFace = "Times New Roman";
 constexpr float kCameraAngleB = 0.9424778f;  // 0.3 pi
@@ -63,10 +63,10 @@ bool CD3DGraphicDevice::Init(int32_t width, int32_t height, bool fullscreen, boo
         return false;
 
     // 4, 5. The system object and its capabilities.
-    direct3D = gfx::System::Create(kSdkVersion);
-    if (!direct3D) return false;
+    gfxSystem = gfx::System::Create(kRequestedInterface);
+    if (!gfxSystem) return false;
     deviceCaps = gfx::Caps{};
-    if (direct3D->GetDeviceCaps(0, deviceCaps) != gfx::Result::Ok) return false;
+    if (gfxSystem->GetDeviceCaps(0, deviceCaps) != gfx::Result::Ok) return false;
 
     // 6. Present parameters.
     presentParameters = gfx::PresentParameters{};
@@ -91,7 +91,7 @@ bool CD3DGraphicDevice::Init(int32_t width, int32_t height, bool fullscreen, boo
         presentParameters.backBufferWidth = static_cast<uint32_t>(windowWidth);
         presentParameters.backBufferHeight = static_cast<uint32_t>(windowHeight);
         gfx::DisplayMode mode;
-        presentParameters.backBufferFormat = direct3D->GetAdapterDisplayMode(0, mode) == gfx::Result::Ok
+        presentParameters.backBufferFormat = gfxSystem->GetAdapterDisplayMode(0, mode) == gfx::Result::Ok
                                                  ? mode.format
                                                  : gfx::Format::X8R8G8B8;
         presentParameters.refreshRate = 0;
@@ -101,7 +101,7 @@ bool CD3DGraphicDevice::Init(int32_t width, int32_t height, bool fullscreen, boo
     const uint32_t behaviour = (deviceCaps.hardwareTransformAndLight ? gfx::CreateHardwareVertexProcessing
                                                                      : gfx::CreateSoftwareVertexProcessing) |
                                gfx::CreateMultithreaded;
-    if (direct3D->CreateDevice(0, window.get(), behaviour, presentParameters, device) != gfx::Result::Ok) {
+    if (gfxSystem->CreateDevice(0, window.get(), behaviour, presentParameters, device) != gfx::Result::Ok) {
         std::fputs("Can't create Direct 3D device", stdout);
         std::fflush(stdout);
         return false;
@@ -285,6 +285,6 @@ void CD3DGraphicDevice::Shutdown() {
     line.Reset();
     if (device && PublishedDevice() == device.Get()) PublishDevice(nullptr);
     device.Reset();
-    direct3D.Reset();
+    gfxSystem.Reset();
     window.reset();
 }

@@ -109,7 +109,7 @@ private:
     int32_t windowHeight = 0;
     int32_t letterboxX = 0;
     int32_t letterboxY = 0;
-    platform::gfx::Ref<platform::gfx::System> direct3D;
+    platform::gfx::Ref<platform::gfx::System> gfxSystem;
     platform::gfx::Caps deviceCaps;
     platform::gfx::PresentParameters presentParameters;
     platform::gfx::Ref<platform::gfx::Device> device;

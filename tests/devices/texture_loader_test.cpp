@@ -360,7 +360,8 @@ TEST_F(Loader, EveryCorruptFileOfThePngSuiteFailsWithoutHarm) {
 }
 
 TEST_F(Loader, TheDdsFilesOfAnotherProjectLoadOnlyAsDxt5) {
-    if (!std::fopen((kAllegroData + "mysha_dxt5.dds").c_str(), "rb"))
+    struct stat info;
+    if (::stat((kAllegroData + "mysha_dxt5.dds").c_str(), &info) != 0)
         GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps): no DDS files";
     file = std::fopen((kAllegroData + "mysha_dxt5.dds").c_str(), "rb");
     gfx::Ref<gfx::Texture> t = Load();

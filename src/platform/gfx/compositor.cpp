@@ -310,8 +310,6 @@ void DrawQueue::Flush() {
     q.draws.clear();
 }
 
-bool DrawQueue::Empty() const { return impl_->draws.empty(); }
-
 void Fill(const Target& target, const Rect& rect, uint32_t argb) {
     const Rect r = Intersect(rect, target.clip);
     if (r.IsEmpty() || !target.pixels) return;

@@ -49,7 +49,6 @@ public:
     // Queues a draw for `target` (a different target flushes what is queued first).
     void Add(const Target& target, const SpriteQuad& quad);
     void Flush();
-    bool Empty() const;
 
 private:
     struct Impl;
