@@ -157,6 +157,19 @@ TEST(GfxPicture, FileAndMemoryTexturesHoldThePictureUnscaledAtTheTopLeft) {
     EXPECT_FALSE(none);
 }
 
+TEST(GfxPicture, APngWhoseChunkClaimsMoreThanTheFileHoldsFailsAtOnce) {
+    std::string png = testing_support::PngBytes(
+        testing_support::MakePng(32, 32, true, [](uint32_t x, uint32_t, int) { return x; }));
+    // The chunk after the header (at byte 33) claims 59140 bytes; the file ends soon after.
+    png[33] = 0;
+    png[34] = 0;
+    png[35] = static_cast<char>(0xE7);
+    png[36] = 0x04;
+    png.resize(78);
+    gfx::Picture picture;
+    EXPECT_FALSE(gfx::DecodePicture({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, nullptr, picture));
+}
+
 TEST(GfxPicture, SurfaceCopiesScaleBetweenRectanglesInsideBothSurfaces) {
     auto from = MakeTexture(4, 4, [](uint32_t x, uint32_t y) { return x < 2 && y < 2 ? 0xFF00FF00u : 0xFFFF0000u; });
     auto to = MakeTexture(2, 2, [](uint32_t, uint32_t) { return 0x11111111u; });

@@ -1,6 +1,7 @@
 #include "platform/gfx/image_file.h"
 
 #include "platform/gfx/dds.h"
+#include "platform/window/png_picture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -129,6 +130,16 @@ bool DecodePicture(std::span<const uint8_t> bytes, const char* typeHint, Picture
         out.height = dds.height;
         out.pixels = std::move(dds.pixels);
         out.format = dds.dxt5 ? Format::DXT5 : dds.hasAlpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
+        return true;
+    }
+    // PNG is read by libpng here: a cut or damaged file must fail at once.
+    if (platform::window::IsPng(bytes.data(), bytes.size())) {
+        platform::window::PngPicture png;
+        if (!platform::window::DecodePng(bytes.data(), bytes.size(), png)) return false;
+        out.width = png.width;
+        out.height = png.height;
+        out.pixels = std::move(png.pixels);
+        out.format = png.hasAlpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
         return true;
     }
     SDL_Surface* surface =

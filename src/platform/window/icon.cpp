@@ -1,5 +1,7 @@
 #include "platform/window/icon.h"
 
+#include "platform/window/png_picture.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -49,7 +51,6 @@ static_assert(sizeof(BitmapInfoHeader) == 40, "stored as 40 bytes in .ico files"
 
 constexpr long kMaxIconFileBytes = 16L << 20;
 constexpr int kMaxIconSide = 1024;
-constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -88,6 +89,16 @@ bool FromSurface(SDL_Surface* surface, IconImage& out) {
 
 bool DecodePicture(const uint8_t* data, size_t size, IconImage& out) {
     if (size == 0 || size > static_cast<size_t>(kMaxIconFileBytes)) return false;
+    if (IsPng(data, size)) {
+        PngPicture png;
+        if (!DecodePng(data, size, png) || png.width > static_cast<uint32_t>(kMaxIconSide) ||
+            png.height > static_cast<uint32_t>(kMaxIconSide))
+            return false;
+        out.width = static_cast<int>(png.width);
+        out.height = static_cast<int>(png.height);
+        out.pixels = std::move(png.pixels);
+        return true;
+    }
     return FromSurface(IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1), out);
 }
 
@@ -180,8 +191,7 @@ bool DecodeIco(const std::vector<uint8_t>& file, int preferredSize, IconImage& o
     IconDirEntry e;
     std::memcpy(&e, file.data() + sizeof dir + best * sizeof e, sizeof e);
     const uint8_t* image = file.data() + e.offset;
-    if (e.bytes >= sizeof kPngSignature && std::memcmp(image, kPngSignature, sizeof kPngSignature) == 0)
-        return DecodePicture(image, e.bytes, out);
+    if (IsPng(image, e.bytes)) return DecodePicture(image, e.bytes, out);
     return DecodeDib(image, e.bytes, out);
 }
 
