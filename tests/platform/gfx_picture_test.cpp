@@ -1,6 +1,7 @@
 #include "platform/gfx/image_file.h"
 
 #include "platform/gfx/sprite.h"
+#include "platform/window/icon.h"
 #include "support/png_writer.h"
 #include "support/temp_dir.h"
 #include "gfx_test_device.h"
@@ -160,14 +161,15 @@ TEST(GfxPicture, FileAndMemoryTexturesHoldThePictureUnscaledAtTheTopLeft) {
 TEST(GfxPicture, APngWhoseChunkClaimsMoreThanTheFileHoldsFailsAtOnce) {
     std::string png = testing_support::PngBytes(
         testing_support::MakePng(32, 32, true, [](uint32_t x, uint32_t, int) { return x; }));
-    // The chunk after the header (at byte 33) claims 59140 bytes; the file ends soon after.
-    png[33] = 0;
-    png[34] = 0;
-    png[35] = static_cast<char>(0xE7);
-    png[36] = 0x04;
+    // After the header (33 bytes) a gamma chunk claims 59140 bytes; the file ends
+    // a few bytes later. (A reader that goes on after a short read never ends.)
+    png.insert(33, std::string("\x00\x00\xE7\x04gAMA\x00\x01\x86\xA0", 12));
     png.resize(78);
     gfx::Picture picture;
     EXPECT_FALSE(gfx::DecodePicture({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, nullptr, picture));
+    testing_support::TempDir dir;
+    platform::window::IconImage icon;
+    EXPECT_FALSE(platform::window::LoadIconFile(dir.Write("cut.png", png), 32, icon));
 }
 
 TEST(GfxPicture, SurfaceCopiesScaleBetweenRectanglesInsideBothSurfaces) {
