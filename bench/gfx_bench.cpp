@@ -2,8 +2,8 @@
 // turned; small and full-screen sprites) on the software renderer, next to
 // memcpy of the same bytes and SDL's own software renderer drawing the same
 // scene; and a frame of 200 mixed 128 x 128 sprites through the graphics device.
-// Rates are destination pixels a second ("pixels/s"); "threads" is the number of
-// threads the compositor may use.
+// Rates are destination pixels a second of wall-clock time ("pixels/s");
+// "threads" is the number of threads the compositor may use.
 #include "devices/d3d_graphic_device.h"
 #include "devices/d3d_image.h"
 #include "platform/gfx/device.h"
@@ -199,7 +199,7 @@ void SceneArguments(benchmark::internal::Benchmark* b) {
         for (int full = 0; full < 2; ++full) b->Args({kind, full});
 }
 
-BENCHMARK(BM_SpriteFill)->Apply(FillArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpriteFill)->Apply(FillArguments)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MemcpyOfTheSameBytes)->Apply(SceneArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SdlSoftwareRenderer)->Apply(SceneArguments)->Unit(benchmark::kMicrosecond);
 
@@ -238,6 +238,6 @@ void BM_FrameOf200MixedSprites(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_FrameOf200MixedSprites)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOf200MixedSprites)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -150,7 +150,7 @@ enum ClearFlag : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4 
 class VertexBuffer : public RefCounted {
 public:
     uint32_t Length() const { return static_cast<uint32_t>(data_.size()); }
-    uint32_t Format() const { return format_; }
+    uint32_t VertexFormat() const { return format_; }
     Pool GetPool() const { return pool_; }
     // size 0 locks from offset to the end.
     Result Lock(uint32_t offset, uint32_t size, void*& out, uint32_t flags);

@@ -38,8 +38,13 @@ Result Sprite::Draw(Texture* texture, const Rect* source, const Vector3* centre,
 
 Result Sprite::Flush() {
     if (!begun_) return Result::InvalidCall;
-    std::vector<Queued> queue;
-    queue.swap(queue_);
+    flushing_.swap(queue_);
+    queue_.clear();
+    std::vector<Queued>& queue = flushing_;
+    struct Clear {
+        std::vector<Queued>& v;
+        ~Clear() { v.clear(); }
+    } clearAfterwards{queue};
     if (!device_->InScene()) return queue.empty() ? Result::Ok : Result::InvalidCall;
     Surface* target = device_->CurrentTarget();
     for (const Queued& q : queue) {

@@ -52,6 +52,7 @@ private:
     uint32_t flags_ = 0;
     Matrix transform_;
     std::vector<Queued> queue_;
+    std::vector<Queued> flushing_;  // the queue while it is handed on (kept for its capacity)
     uint32_t lostCalls_ = 0;
     uint32_t resetCalls_ = 0;
 };
