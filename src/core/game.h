@@ -118,6 +118,9 @@ public:
     void CreateMovieTexture();
     void ReleaseMovieGraph();
     void ReleaseMovieTexture();
+    // Around a reset of a lost graphics device while a movie plays.
+    void PauseMovie();
+    void ResumeMovie();
 
     // ---- What other subsystems do for the core when a scenario goes ----
     // Deletes the grid animations / sound samples whose creator is `s`, stops the

@@ -1,4 +1,4 @@
-#include "devices/graphic_device.h"
+#include "devices/d3d_graphic_device.h"
 
-// No graphics device is built in yet: the frame loop runs without one.
-VGraphicDevice* CreateGraphicDevice() { return nullptr; }
+// The graphics device CGame::Init creates; it opens when setGraphics calls Init.
+VGraphicDevice* CreateGraphicDevice() { return new CD3DGraphicDevice(); }

@@ -5,3 +5,5 @@ void CGame::CreateMovieTexture() {}
 void CGame::ReleaseMovieGraph() {}
 void CGame::ReleaseMovieTexture() {}
 void CGame::UpdateMovie() {}
+void CGame::PauseMovie() {}
+void CGame::ResumeMovie() {}

@@ -22,6 +22,35 @@ public:
     void BeginFrame() override {}
     void EndFrame() override {}
     void Shutdown() override { window_.reset(); }
+
+    // Nothing else is used by the input device: these draw and report nothing.
+    VImage* CreateImage() override { return nullptr; }
+    bool Init(int32_t, int32_t, bool, bool, const char*, const char*, const char*) override { return true; }
+    bool IsNativeMode() override { return false; }
+    bool IsFullscreen() override { return false; }
+    void GetDisplaySize(int32_t& width, int32_t& height) override { GetWindowSize(width, height); }
+    void GetBackBufferSize(int32_t& width, int32_t& height) override { GetWindowSize(width, height); }
+    bool DrawImageRotated(VImage*, int32_t, int32_t, int32_t, int32_t, int32_t, float, int32_t, int32_t) override {
+        return false;
+    }
+    void Draw3D(VImage*, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void MoveCamera(float, float, float) override {}
+    void SetCameraMode(bool) override {}
+    bool GetCameraMode() override { return false; }
+    bool DrawImageEx(VImage*, int32_t, int32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, float,
+                     int32_t, int32_t) override {
+        return false;
+    }
+    void Draw3DBox(VImage*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void Draw3DQuad(VImage*, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    bool DrawText(const char*, uint32_t, int32_t, int32_t, int32_t, int32_t) override { return false; }
+    void DrawLine(float, float, float, float, uint32_t) override {}
+    bool ImagesCollide(VImage*, int32_t, int32_t, VImage*, int32_t, int32_t) override { return false; }
+    void BeginCapture() override {}
+    void EndCaptureToFile(const std::string&) override {}
+    void EndCaptureToFileRect(const std::string&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void EndCaptureToBitmap(int32_t, int32_t, int32_t, int32_t, CaptureBitmap&) override {}
+    platform::gfx::Device* GetD3DDevice() override { return nullptr; }
     void GetWindowSize(int32_t& width, int32_t& height) override {
         width = width_;
         height = height_;

@@ -1,5 +1,7 @@
 #include "platform/window/window.h"
 
+#include "platform/window/icon.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -110,6 +112,17 @@ int Window::ClientHeight() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return h;
+}
+
+bool Window::SetIcon(const std::string& path, int preferredSize) {
+    IconImage icon;
+    if (!window_ || path.empty() || !LoadIconFile(path, preferredSize, icon)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                             icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 void Window::Deliver(Message message) {

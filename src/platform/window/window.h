@@ -55,6 +55,9 @@ public:
     bool HasFocus() const { return hasFocus_; }
     bool IsMinimized() const { return minimized_; }
     void SetProcedure(Procedure procedure) { procedure_ = std::move(procedure); }
+    // Sets the window's icon from an icon or picture file (see icon.h); false,
+    // with the icon left as it was, when the file gives no picture.
+    bool SetIcon(const std::string& path, int preferredSize = 32);
     SDL_Window* Handle() const { return window_; }
     uint32_t Id() const { return id_; }
 

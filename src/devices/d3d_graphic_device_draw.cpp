@@ -1,0 +1,165 @@
+// CD3DGraphicDevice: the sprite draws, text, lines and the pixel-overlap test of images.
+#include "devices/d3d_graphic_device.h"
+
+#include "devices/d3d_image.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+// Degrees to radians, as a double.
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+// Text is laid out in a rectangle reaching this far right of and below its corner.
+constexpr int32_t kTextExtent = 2000;
+
+// The sprite colour of an alpha: a white tint; only the low 8 bits of the alpha count.
+uint32_t SpriteColour(int32_t alpha) { return static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu; }
+
+// An engine colour (bytes R, G, B, A) as A << 24 | R << 16 | G << 8 | B.
+uint32_t DeviceColour(uint32_t colour) {
+    const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF, a = colour >> 24;
+    return gfx::Argb(a, r, g, b);
+}
+
+// The frame placement of every sprite draw: the frame, scaled by (sx, sy) and
+// turned by the angle about its pivot (px, py), with the pivot at (x, y); the
+// source lies at the frame offset (hx, hy). S * Tb * R * Ta * Tf in the
+// row-vector convention (S acts first).
+gfx::Matrix Placement(float sx, float sy, int32_t hx, int32_t hy, int32_t px, int32_t py, float angle, float x,
+                      float y, bool scaled) {
+    const float bx = sx * static_cast<float>(hx - px), by = sy * static_cast<float>(hy - py);
+    const gfx::Matrix tb = gfx::Translation(bx, by, 0.0f);
+    const gfx::Matrix r = gfx::RotationZ(static_cast<float>(angle * kDegreesToRadians));
+    const gfx::Matrix ta = gfx::Translation(sx * static_cast<float>(px - hx), sy * static_cast<float>(py - hy), 0.0f);
+    const gfx::Matrix tf = gfx::Translation(x + bx, y + by, 0.0f);
+    gfx::Matrix m = scaled ? gfx::Multiply(gfx::Scaling(sx, sy, 1.0f), tb) : tb;
+    m = gfx::Multiply(m, r);
+    m = gfx::Multiply(m, ta);
+    return gfx::Multiply(m, tf);
+}
+
+}  // namespace
+
+bool CD3DGraphicDevice::DrawSprite(gfx::Texture* texture, const gfx::Rect* source, const gfx::Matrix& transform,
+                                   int32_t alpha) {
+    if (!device || !sprite) return false;
+    if (!texture) return true;
+    // The frame's batch is still open at the first draw: this Begin then fails
+    // harmlessly and the End below closes it.
+    sprite->Begin(gfx::SpriteAlphaBlend);
+    sprite->SetTransform(transform);
+    sprite->Draw(texture, source, nullptr, nullptr, SpriteColour(alpha));
+    sprite->Flush();
+    sprite->End();
+    return true;
+}
+
+bool CD3DGraphicDevice::DrawImageRotated(VImage* image, int32_t x, int32_t y, int32_t, int32_t, int32_t alpha,
+                                         float angle, int32_t pivotX, int32_t pivotY) {
+    if (!device || !image) return static_cast<bool>(device);
+    int32_t hx = 0, hy = 0;
+    image->GetSize(hx, hy);
+    const gfx::Matrix m = Placement(1.0f, 1.0f, hx, hy, pivotX, pivotY, angle, static_cast<float>(x + letterboxX),
+                                    static_cast<float>(y + letterboxY), false);
+    return DrawSprite(static_cast<CD3DImage*>(image)->GetTexture(), nullptr, m, alpha);
+}
+
+bool CD3DGraphicDevice::DrawImageEx(VImage* image, int32_t x, int32_t y, int32_t, int32_t, float scaleX,
+                                    float scaleY, int32_t pivotX, int32_t pivotY, int32_t alpha, float angle, int32_t,
+                                    int32_t) {
+    if (!device || !image) return static_cast<bool>(device);
+    int32_t hx = 0, hy = 0;
+    image->GetSize(hx, hy);
+    // This draw adds no letterbox offset.
+    const gfx::Matrix m = Placement(scaleX, scaleY, hx, hy, pivotX, pivotY, angle, static_cast<float>(x),
+                                    static_cast<float>(y), true);
+    return DrawSprite(static_cast<CD3DImage*>(image)->GetTexture(), nullptr, m, alpha);
+}
+
+bool CD3DGraphicDevice::DrawTexture(gfx::Texture* texture, int32_t hotspotX, int32_t hotspotY, int32_t srcX,
+                                    int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t,
+                                    int32_t, int32_t alpha, float angle, int32_t pivotX, int32_t pivotY) {
+    gfx::Matrix m = Placement(1.0f, 1.0f, hotspotX, hotspotY, pivotX, pivotY, angle, static_cast<float>(x),
+                              static_cast<float>(y), true);
+    m.m[3][0] += static_cast<float>(letterboxX);
+    m.m[3][1] += static_cast<float>(letterboxY);
+    const gfx::Rect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    return DrawSprite(texture, &source, m, alpha);
+}
+
+bool CD3DGraphicDevice::DrawTextureEx(gfx::Texture* texture, int32_t hotspotX, int32_t hotspotY, int32_t srcX,
+                                      int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
+                                      int32_t, int32_t, float scaleX, float scaleY, int32_t pivotX, int32_t pivotY,
+                                      int32_t alpha, float angle, int32_t, int32_t) {
+    gfx::Matrix m = Placement(scaleX, scaleY, hotspotX, hotspotY, pivotX, pivotY, angle, static_cast<float>(x),
+                              static_cast<float>(y), true);
+    m.m[3][0] += static_cast<float>(letterboxX);
+    m.m[3][1] += static_cast<float>(letterboxY);
+    const gfx::Rect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    return DrawSprite(texture, &source, m, alpha);
+}
+
+bool CD3DGraphicDevice::DrawTextureMatrix(gfx::Texture* texture, int32_t srcX, int32_t srcY, int32_t srcWidth,
+                                          int32_t srcHeight, gfx::Matrix matrix, int32_t alpha) {
+    matrix.m[3][0] += static_cast<float>(letterboxX);
+    matrix.m[3][1] += static_cast<float>(letterboxY);
+    const gfx::Rect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    return DrawSprite(texture, &source, matrix, alpha);
+}
+
+bool CD3DGraphicDevice::DrawText(const char* text, uint32_t colour, int32_t x, int32_t y, int32_t, int32_t) {
+    if (!font || !text) return false;
+    const gfx::Rect rect{x + letterboxX, y + letterboxY, x + kTextExtent, y + kTextExtent};
+    return font->DrawText(text, -1, rect, gfx::kTextLeftTop, DeviceColour(colour)) != 0;
+}
+
+void CD3DGraphicDevice::DrawLine(float x1, float y1, float x2, float y2, uint32_t colour) {
+    if (!line) return;
+    const gfx::Vector2 points[2] = {{x1, y1}, {x2, y2}};
+    line->Draw(points, 2, DeviceColour(colour));
+}
+
+bool CD3DGraphicDevice::ImagesCollide(VImage* image1, int32_t x1, int32_t y1, VImage* image2, int32_t x2, int32_t y2) {
+    if (!image1 || !image2) {
+        std::printf("Image 1 %p Image 2 %p", static_cast<void*>(image1), static_cast<void*>(image2));
+        std::fflush(stdout);
+        return false;
+    }
+    int32_t ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
+    image1->GetSize(ox1, oy1);
+    image2->GetSize(ox2, oy2);
+    const int64_t left1 = int64_t{x1} + ox1, top1 = int64_t{y1} + oy1;
+    const int64_t right1 = left1 + image1->GetWidth(), bottom1 = top1 + image1->GetHeight();
+    const int64_t left2 = int64_t{x2} + ox2, top2 = int64_t{y2} + oy2;
+    const int64_t right2 = left2 + image2->GetWidth(), bottom2 = top2 + image2->GetHeight();
+    if (bottom1 < top2 || top1 > bottom2 || right1 < left2 || left1 > right2) return false;
+    const int64_t left = std::max(left1, left2), top = std::max(top1, top2);
+    const int64_t width = std::min(right1, right2) - left, height = std::min(bottom1, bottom2) - top;
+    if (width <= 0 || height <= 0) return false;
+    // Each image is locked once for the whole scan (one image twice: once), and
+    // everything locked is unlocked on every way out.
+    if (!image1->Lock()) return false;
+    const bool same = image1 == image2;
+    if (!same && !image2->Lock()) {
+        image1->Unlock();
+        return false;
+    }
+    bool hit = false;
+    for (int64_t row = 0; row < height && !hit; ++row) {
+        for (int64_t col = 0; col < width; ++col) {
+            uint32_t p1 = 0, p2 = 0;
+            image1->GetPixel(&p1, static_cast<int32_t>(left - left1 + col), static_cast<int32_t>(top - top1 + row));
+            image2->GetPixel(&p2, static_cast<int32_t>(left - left2 + col), static_cast<int32_t>(top - top2 + row));
+            if ((p1 >> 24) > 0 && (p2 >> 24) > 0) {
+                hit = true;
+                break;
+            }
+        }
+    }
+    if (!same) image2->Unlock();
+    image1->Unlock();
+    return hit;
+}

@@ -1,0 +1,34 @@
+// The compositor's inner loops for one row of pixels (premultiplied A8R8G8B8):
+// source-over and replace of texels masked by a constant alpha, with the
+// rounding pixman uses (x * a / 255 rounded, saturating adds), and the
+// bilinear sampling of a turned source. The vectorised versions give the same
+// bytes as the plain ones, so every machine draws the same frames.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::gfx::detail {
+
+// dst[i] = (src[i] x alpha) over dst[i], for n pixels.
+void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t alpha);
+// dst[i] = src[i] x alpha.
+void ReplaceRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t alpha);
+
+// A source rectangle sampled at 16.16 fixed-point texel coordinates: texel
+// (i, j) covers [i, i + 1) x [j, j + 1); outside the rectangle is transparent.
+struct TurnedSource {
+    const uint32_t* pixels = nullptr;  // the rectangle's first texel
+    uint32_t stride = 0;               // pixels a row
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Samples n pixels bilinearly, starting at (u, v) and stepping (du, dv) from one
+// pixel to the next, and writes them over (or into) dst, masked by alpha.
+void TurnedRow(uint32_t* dst, int32_t n, const TurnedSource& source, int64_t u, int64_t v, int64_t du, int64_t dv,
+               uint32_t alpha, bool blend);
+
+// Which versions run (for the benchmarks and tests): false forces the plain loops.
+void UseVectorKernels(bool use);
+
+}  // namespace platform::gfx::detail

@@ -1,0 +1,102 @@
+#include "platform/window/png_picture.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+
+namespace platform::window {
+
+namespace {
+
+struct MemoryRead {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadMemory(png_structp png, png_bytep out, png_size_t bytes) {
+    auto* r = static_cast<MemoryRead*>(png_get_io_ptr(png));
+    if (bytes > r->size - r->at) png_error(png, "read past the end of the picture");
+    std::memcpy(out, r->data + r->at, bytes);
+    r->at += bytes;
+}
+
+// Silent: a damaged picture is an ordinary failure here.
+void Quiet(png_structp, png_const_charp) {}
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// What the decoder works on, outside the function that calls setjmp.
+struct Decode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    MemoryRead read{};
+    PngPicture* out = nullptr;
+    std::vector<png_bytep> rows;
+    ~Decode() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+void PrepareRows(Decode& d) {
+    d.out->pixels.assign(static_cast<size_t>(d.out->width) * d.out->height, 0);
+    d.rows.resize(d.out->height);
+    for (uint32_t y = 0; y < d.out->height; ++y)
+        d.rows[y] = reinterpret_cast<png_bytep>(d.out->pixels.data() + static_cast<size_t>(y) * d.out->width);
+}
+
+[[gnu::noinline]] bool Run(Decode& d) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    png_set_user_limits(d.png, kLargestPngSide, kLargestPngSide);
+    png_set_read_fn(d.png, &d.read, &ReadMemory);
+    png_read_info(d.png, d.info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(d.png, d.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    const bool transparency = png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
+    if (depth == 16) png_set_strip_16(d.png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_expand_gray_1_2_4_to_8(d.png);
+        png_set_gray_to_rgb(d.png);
+    }
+    if (transparency) png_set_tRNS_to_alpha(d.png);
+    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(d.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(d.png);
+    png_set_interlace_handling(d.png);
+    png_read_update_info(d.png, d.info);
+    d.out->width = png_get_image_width(d.png, d.info);
+    d.out->height = png_get_image_height(d.png, d.info);
+    d.out->hasAlpha = transparency || (colourType & PNG_COLOR_MASK_ALPHA);
+    if (png_get_rowbytes(d.png, d.info) != static_cast<size_t>(d.out->width) * 4) png_error(d.png, "row size");
+    PrepareRows(d);
+    png_read_image(d.png, d.rows.data());
+    return true;
+}
+
+}  // namespace
+
+bool IsPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+
+bool DecodePng(const uint8_t* data, size_t size, PngPicture& out) {
+    out = {};
+    if (!IsPng(data, size)) return false;
+    Decode d;
+    d.read = {data, size, 0};
+    d.out = &out;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Quiet);
+    if (!d.png) return false;
+    d.info = png_create_info_struct(d.png);
+    if (!d.info) return false;
+    bool ok = false;
+    try {
+        ok = Run(d);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) out = {};
+    return ok;
+}
+
+}  // namespace platform::window

@@ -1,0 +1,133 @@
+#include "device_test_support.h"
+
+#include "devices/texture_loader.h"
+#include "devices/tiles_collide.h"
+#include "support/dds_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+namespace gfx = platform::gfx;
+using devices_test::DeviceTest;
+using devices_test::ImagePtr;
+
+uint32_t Opaque(int32_t, int32_t) { return 0xFF808080u; }
+uint32_t Clear(int32_t, int32_t) { return 0x00FFFFFFu; }
+
+// Image 1 is 10 x 10 at (0, 0); image 2 is 10 x 10 placed by the case.
+struct OverlapCase {
+    const char* name;
+    int32_t x2, y2;
+    bool secondOpaque;
+    bool collide;
+};
+
+class ImagesOverlap : public DeviceTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ImagesOverlap, PixelsWhereBothHaveAlphaCollide) {
+    ASSERT_TRUE(Open());
+    const OverlapCase& c = GetParam();
+    auto a = MakeImage(10, 10, Opaque);
+    auto b = MakeImage(10, 10, c.secondOpaque ? Opaque : Clear);
+    EXPECT_EQ(device->ImagesCollide(a.get(), 0, 0, b.get(), c.x2, c.y2), c.collide);
+    EXPECT_EQ(TilesCollide(a->GetTexture(), 0, 0, 0, 0, 10, 10, b->GetTexture(), c.x2, c.y2, 0, 0, 10, 10), c.collide);
+    // Nothing is left locked.
+    EXPECT_TRUE(a->Lock());
+    EXPECT_TRUE(b->Lock());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImagesOverlap,
+                         ::testing::Values(OverlapCase{"overlapping", 5, 5, true, true},
+                                           OverlapCase{"one_pixel", 9, 9, true, true},
+                                           OverlapCase{"touching_right", 10, 0, true, false},
+                                           OverlapCase{"touching_below", 0, 10, true, false},
+                                           OverlapCase{"apart", 30, 0, true, false},
+                                           OverlapCase{"transparent", 3, 3, false, false}),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceTest, ImagesCollideUsesTheOffsetPairAndOnlyItsOwnPixels) {
+    ASSERT_TRUE(Open());
+    // A 10 x 10 image whose only opaque pixel is (9, 9); its texture is 16 x 16.
+    auto a = MakeImage(10, 10, [](int32_t x, int32_t y) { return x == 9 && y == 9 ? 0xFF000000u : 0u; });
+    auto b = MakeImage(10, 10, Opaque);
+    EXPECT_TRUE(device->ImagesCollide(a.get(), 0, 0, b.get(), 9, 9));
+    EXPECT_FALSE(device->ImagesCollide(a.get(), 0, 0, b.get(), 10, 10));
+    b->SetSize(-1, -1);  // the offset moves image 2's rectangle onto the pixel
+    EXPECT_TRUE(device->ImagesCollide(a.get(), 0, 0, b.get(), 10, 10));
+}
+
+TEST_F(DeviceTest, AnImageOverlapsItselfAndStaysUsable) {
+    ASSERT_TRUE(Open());
+    auto a = MakeImage(8, 8, Opaque);
+    EXPECT_TRUE(device->ImagesCollide(a.get(), 0, 0, a.get(), 4, 4));
+    EXPECT_TRUE(a->Lock());
+    // Locked by someone else: no answer, and that lock is kept.
+    EXPECT_FALSE(device->ImagesCollide(a.get(), 0, 0, a.get(), 4, 4));
+    uint32_t pixel = 0;
+    EXPECT_EQ(*a->GetPixel(&pixel, 1, 1), 0xFF808080u);
+    EXPECT_TRUE(a->Unlock());
+}
+
+TEST_F(DeviceTest, ANullImageIsPrintedAndDoesNotCollide) {
+    ASSERT_TRUE(Open());
+    auto a = MakeImage(4, 4, Opaque);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(device->ImagesCollide(a.get(), 0, 0, nullptr, 0, 0));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Image 1 ", 0), 0u) << out;
+    EXPECT_NE(out.find(" Image 2 "), std::string::npos) << out;
+}
+
+TEST_F(DeviceTest, TwoRectanglesOfOneAtlasCollide) {
+    ASSERT_TRUE(Open());
+    // A cursor (left half, opaque) and a button (right half, opaque) of one texture.
+    auto atlas = MakeImage(32, 16, Opaque);
+    gfx::Texture* t = atlas->GetTexture();
+    EXPECT_TRUE(TilesCollide(t, 100, 100, 0, 0, 16, 16, t, 110, 105, 16, 0, 16, 16));
+    EXPECT_FALSE(TilesCollide(t, 100, 100, 0, 0, 16, 16, t, 116, 100, 16, 0, 16, 16));
+    EXPECT_TRUE(atlas->Lock());
+    atlas->Unlock();
+    // A rectangle outside its texture cannot be read: no hit.
+    EXPECT_FALSE(TilesCollide(t, 0, 0, 30, 0, 8, 8, t, 0, 0, 0, 0, 8, 8));
+}
+
+TEST_F(DeviceTest, TilesOfADxt5TextureAreReadThroughDecodedTexels) {
+    ASSERT_TRUE(Open());
+    // 8 x 8 DXT5 whose block 3 (bottom right) is opaque, the rest transparent.
+    testing_support::DdsImage dds;
+    dds.width = dds.height = 8;
+    std::string blocks(64, '\0');
+    blocks[48] = blocks[49] = static_cast<char>(0xFF);
+    dds.blocks = blocks;
+    const std::string path = engine.WriteFile("tile.dds", testing_support::DdsBytes(dds));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    gfx::Ref<gfx::Texture> t = LoadTextureFromStream(f, device->GetD3DDevice(), nullptr, nullptr, false);
+    std::fclose(f);
+    ASSERT_TRUE(t);
+    auto cursor = MakeImage(2, 2, Opaque);
+    EXPECT_TRUE(TilesCollide(t.Get(), 0, 0, 0, 0, 8, 8, cursor->GetTexture(), 5, 5, 0, 0, 2, 2));
+    EXPECT_FALSE(TilesCollide(t.Get(), 0, 0, 0, 0, 8, 8, cursor->GetTexture(), 1, 1, 0, 0, 2, 2));
+    // A rectangle that does not lie on block edges is fine too.
+    EXPECT_TRUE(TilesCollide(t.Get(), 0, 0, 3, 3, 5, 5, cursor->GetTexture(), 2, 2, 0, 0, 2, 2));
+}
+
+TEST_F(DeviceTest, ANullTileHaltsTheGameOnceTheConsoleExists) {
+    ASSERT_TRUE(Open());
+    auto a = MakeImage(4, 4, Opaque);
+    EXPECT_FALSE(TilesCollide(nullptr, 0, 0, 0, 0, 4, 4, a->GetTexture(), 0, 0, 0, 0, 4, 4));  // no console: silent
+    engine.CreateConsole();
+    ++engine.Game().haltCatchers;
+    EXPECT_THROW(TilesCollide(a->GetTexture(), 0, 0, 0, 0, 4, 4, nullptr, 0, 0, 0, 0, 4, 4), HaltSignal);
+    --engine.Game().haltCatchers;
+    EXPECT_NE(engine.ConsoleLog().find("TilesColide error"), std::string::npos);
+    EXPECT_TRUE(engine.Game().halted);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "platform/gfx/device.h"
+
+#include "platform/gfx/line.h"
+#include "gfx_test_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+namespace gfx = platform::gfx;
+using gfx::RenderState;
+using gfx::Result;
+using gfx_test::MakeTexture;
+using gfx_test::TestDevice;
+
+TEST(GfxDevice, TheSystemAnswersOnlyItsOwnVersionAndMakesWindowedBackBuffersOfTheClientSize) {
+    EXPECT_FALSE(gfx::System::Create(31));
+    EXPECT_TRUE(gfx::System::Create(gfx::kInterfaceVersion | gfx::kDebugInfoFlag));
+    TestDevice d(80, 60);
+    ASSERT_TRUE(d.device);
+    EXPECT_EQ(d.params.backBufferWidth, 80u);
+    EXPECT_EQ(d.params.backBufferHeight, 60u);
+    EXPECT_EQ(d.params.backBufferFormat, gfx::Format::X8R8G8B8);  // the desktop's
+    gfx::DisplayMode mode;
+    ASSERT_EQ(d.system->GetAdapterDisplayMode(0, mode), Result::Ok);
+    EXPECT_GT(mode.width, 0u);
+    // A back buffer beyond the largest surface cannot be made.
+    gfx::PresentParameters huge = d.params;
+    huge.backBufferWidth = 20000;
+    gfx::Ref<gfx::Device> none;
+    EXPECT_NE(d.system->CreateDevice(0, d.window.get(), gfx::CreateSoftwareVertexProcessing, huge, none), Result::Ok);
+    EXPECT_FALSE(none);
+}
+
+TEST(GfxDevice, ALostDeviceRecoversOnlyThroughReset) {
+    TestDevice d;
+    EXPECT_EQ(d.device->Present(), Result::Ok);
+    d.device->SetRenderState(RenderState::AlphaRef, 8u);
+    d.device->SimulateDeviceLost();
+    EXPECT_EQ(d.device->Present(), Result::DeviceLost);
+    EXPECT_EQ(d.device->TestCooperativeLevel(), Result::DeviceLost);
+    EXPECT_EQ(d.device->Reset(d.params), Result::DeviceLost);
+    d.device->SimulateDeviceNotReset();
+    EXPECT_EQ(d.device->TestCooperativeLevel(), Result::DeviceNotReset);
+    EXPECT_EQ(d.device->Present(), Result::DeviceLost);
+    EXPECT_EQ(d.device->Reset(d.params), Result::Ok);
+    EXPECT_EQ(d.device->ResetCount(), 1u);
+    EXPECT_EQ(d.device->TestCooperativeLevel(), Result::Ok);
+    EXPECT_EQ(d.device->GetRenderState(RenderState::AlphaRef), 0u);  // states back to their defaults
+    EXPECT_EQ(d.device->PresentCount(), 1u);
+    EXPECT_EQ(d.device->Present(), Result::Ok);
+    d.device->SimulateDriverInternalError();
+    EXPECT_EQ(d.device->TestCooperativeLevel(), Result::DriverInternalError);
+}
+
+TEST(GfxDevice, AFullScreenDeviceIsLostWhileItsWindowIsAway) {
+    auto window = platform::window::Window::Create({"full", 64, 48, false});
+    auto system = gfx::System::Create(gfx::kInterfaceVersion);
+    gfx::PresentParameters p;
+    p.windowed = false;
+    p.backBufferWidth = 64;
+    p.backBufferHeight = 48;
+    p.backBufferFormat = gfx::Format::A8R8G8B8;
+    p.deviceWindow = window.get();
+    gfx::Ref<gfx::Device> device;
+    ASSERT_EQ(system->CreateDevice(0, window.get(), gfx::CreateSoftwareVertexProcessing, p, device), Result::Ok);
+    window->SetFocus(false);
+    EXPECT_EQ(device->Present(), Result::DeviceLost);
+    EXPECT_EQ(device->TestCooperativeLevel(), Result::DeviceLost);
+    window->SetFocus(true);
+    EXPECT_EQ(device->TestCooperativeLevel(), Result::DeviceNotReset);
+    EXPECT_EQ(device->Reset(p), Result::Ok);
+    EXPECT_EQ(device->Present(), Result::Ok);
+}
+
+TEST(GfxDevice, StateBlocksPutBackWhatTheyCaptured) {
+    TestDevice d;
+    d.device->SetRenderState(RenderState::FillMode, gfx::FillMode::Solid);
+    d.device->SetTextureStageState(0, gfx::StageState::ColorOp, gfx::TextureOp::SelectArg1);
+    auto block = d.device->CreateStateBlock();
+    d.device->SetRenderState(RenderState::FillMode, gfx::FillMode::Wireframe);
+    d.device->SetTextureStageState(0, gfx::StageState::ColorOp, gfx::TextureOp::Modulate);
+    EXPECT_EQ(block->Apply(), Result::Ok);
+    EXPECT_EQ(d.device->GetRenderState(RenderState::FillMode), static_cast<uint32_t>(gfx::FillMode::Solid));
+    EXPECT_EQ(d.device->GetTextureStageState(0, gfx::StageState::ColorOp),
+              static_cast<uint32_t>(gfx::TextureOp::SelectArg1));
+}
+
+TEST(GfxDevice, RenderTargetsMustBeRenderTargetsAndBringTheirViewport) {
+    TestDevice d;
+    auto managed = gfx::Texture::Create(16, 16, 1, gfx::UsageNone, gfx::Format::A8R8G8B8, gfx::Pool::Managed);
+    EXPECT_EQ(d.device->SetRenderTarget(0, managed->Level(0)), Result::InvalidCall);
+    auto target = d.device->CreateTexture(32, 16, 1, gfx::UsageRenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default);
+    ASSERT_TRUE(target);
+    gfx::Ref<gfx::Surface> saved = d.device->GetRenderTarget(0);
+    ASSERT_EQ(d.device->SetRenderTarget(0, target->Level(0)), Result::Ok);
+    EXPECT_EQ(d.device->GetViewport().width, 32u);
+    d.device->Clear(gfx::ClearTarget, 0xFF112233u, 1.0f, 0);
+    EXPECT_EQ(d.Pixel(31, 15), 0xFF112233u);
+    d.device->SetRenderTarget(0, saved.Get());
+    EXPECT_EQ(d.device->GetViewport().width, 64u);
+    EXPECT_EQ(d.Pixel(0, 0), 0u);
+}
+
+// One quad of two triangles in screen vertices (28 bytes each).
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28);
+
+void DrawQuad(TestDevice& d, float left, float top, float right, float bottom, uint32_t colour, bool clockwise = true) {
+    ScreenVertex v[6] = {{left, top, 0, 1, colour, 0, 0},    {right, top, 0, 1, colour, 1, 0},
+                         {left, bottom, 0, 1, colour, 0, 1}, {right, top, 0, 1, colour, 1, 0},
+                         {right, bottom, 0, 1, colour, 1, 1}, {left, bottom, 0, 1, colour, 0, 1}};
+    if (!clockwise) {
+        std::swap(v[1], v[2]);
+        std::swap(v[4], v[5]);
+    }
+    auto vb = d.device->CreateVertexBuffer(sizeof v, 0, gfx::kScreenVertexFormat, gfx::Pool::Managed);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, data, 0), Result::Ok);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    d.device->SetFVF(gfx::kScreenVertexFormat);
+    d.device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+    ASSERT_EQ(d.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 2), Result::Ok);
+}
+
+TEST(GfxDevice, ScreenTrianglesCoverPixelCentresOnceAndModulateTheTexture) {
+    TestDevice d;
+    d.device->Clear(gfx::ClearTarget, 0xFFFFFFFFu, 1.0f, 0);
+    EXPECT_EQ(d.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 1), Result::InvalidCall);  // no scene
+    d.device->BeginScene();
+    // Untextured: the diffuse colour alone (stage 0 modulates a white "texture").
+    DrawQuad(d, 2, 2, 6, 5, 0xFF000000u);
+    EXPECT_EQ(d.Pixel(2, 2), 0xFF000000u);
+    EXPECT_EQ(d.Pixel(5, 4), 0xFF000000u);
+    EXPECT_EQ(d.Pixel(6, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(d.Pixel(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(d.Pixel(1, 2), 0xFFFFFFFFu);
+    // Counter-clockwise triangles are culled by default.
+    DrawQuad(d, 10, 2, 14, 6, 0xFF000000u, false);
+    EXPECT_EQ(d.Pixel(11, 3), 0xFFFFFFFFu);
+
+    // A 4 x 4 texture of alpha 0 or 255, modulated by a red diffuse, blended over white.
+    auto t = MakeTexture(4, 4, [](uint32_t x, uint32_t) { return x < 2 ? 0x00FFFFFFu : 0xFFFFFFFFu; });
+    d.device->SetTexture(0, t.Get());
+    d.device->SetTextureStageState(0, gfx::StageState::ColorOp, gfx::TextureOp::Modulate);
+    d.device->SetTextureStageState(0, gfx::StageState::ColorArg2, gfx::TextureArg::Diffuse);
+    d.device->SetTextureStageState(0, gfx::StageState::AlphaOp, gfx::TextureOp::Modulate);
+    d.device->SetTextureStageState(0, gfx::StageState::AlphaArg2, gfx::TextureArg::Diffuse);
+    d.device->SetRenderState(RenderState::AlphaBlendEnable, true);
+    d.device->SetRenderState(RenderState::SrcBlend, gfx::Blend::SrcAlpha);
+    d.device->SetRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+    DrawQuad(d, 20, 20, 24, 24, 0xFFFF0000u);
+    EXPECT_EQ(d.Pixel(20, 21), 0xFFFFFFFFu);  // transparent texels leave white
+    EXPECT_EQ(d.Pixel(23, 21), 0xFFFF0000u);
+    // The alpha test drops what the blend would keep.
+    d.device->SetRenderState(RenderState::AlphaTestEnable, true);
+    d.device->SetRenderState(RenderState::AlphaFunc, gfx::CompareFunc::GreaterEqual);
+    d.device->SetRenderState(RenderState::AlphaRef, 200u);
+    DrawQuad(d, 30, 20, 34, 24, 0x80FF0000u);  // alpha 128 < 200
+    EXPECT_EQ(d.Pixel(33, 21), 0xFFFFFFFFu);
+    d.device->EndScene();
+}
+
+TEST(GfxDevice, SpaceTrianglesOutsideTheViewVolumeAreLeftOut) {
+    TestDevice d;
+    struct SpaceVertex {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    static_assert(sizeof(SpaceVertex) == 32);
+    d.device->SetRenderState(RenderState::Lighting, false);
+    const SpaceVertex v[6] = {{-1, 1, 0.5f, 0, 0, 1, 0, 0},    {1, 1, 0.5f, 0, 0, 1, 0, 0},
+                              {-1, -1, 0.5f, 0, 0, 1, 0, 0},   {100, 600, 0.5f, 0, 0, 1, 0, 0},
+                              {300, 600, 0.5f, 0, 0, 1, 0, 0}, {100, 400, 0.5f, 0, 0, 1, 0, 0}};
+    auto vb = d.device->CreateVertexBuffer(sizeof v, 0, gfx::kSpaceVertexFormat, gfx::Pool::Default);
+    void* data = nullptr;
+    vb->Lock(0, 0, data, 0);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    d.device->SetFVF(gfx::kSpaceVertexFormat);
+    d.device->SetStreamSource(0, vb.Get(), 0, sizeof(SpaceVertex));
+    d.device->BeginScene();
+    ASSERT_EQ(d.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 2), Result::Ok);
+    d.device->EndScene();
+    EXPECT_EQ(d.Pixel(1, 1), 0xFFFFFFFFu);   // the first triangle spans the top-left half
+    EXPECT_EQ(d.Pixel(62, 46), 0u);
+}
+
+TEST(GfxDevice, LinesDrawBothEndPixelsInTheirColour) {
+    TestDevice d;
+    auto line = gfx::CreateLine(*d.device);
+    const gfx::Vector2 points[2] = {{2.5f, 3.5f}, {12.5f, 3.5f}};
+    EXPECT_EQ(line->Draw(points, 2, 0xFFFF0000u), Result::InvalidCall);  // no scene
+    d.device->BeginScene();
+    ASSERT_EQ(line->Draw(points, 2, 0xFFFF0000u), Result::Ok);
+    const gfx::Vector2 far[2] = {{-1e9f, 10.5f}, {1e9f, 10.5f}};
+    ASSERT_EQ(line->Draw(far, 2, 0x80FFFFFFu), Result::Ok);
+    d.device->EndScene();
+    for (int x = 2; x <= 12; ++x) EXPECT_EQ(d.Pixel(x, 3), 0xFFFF0000u) << x;
+    EXPECT_EQ(d.Pixel(1, 3), 0u);
+    EXPECT_EQ(d.Pixel(13, 3), 0u);
+    EXPECT_EQ(d.Pixel(0, 10), 0x80808080u);
+    EXPECT_EQ(d.Pixel(63, 10), 0x80808080u);
+}
+
+}  // namespace
