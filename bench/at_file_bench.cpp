@@ -2,6 +2,7 @@
 // against decoding the same four PNGs with libpng alone: the container's own
 // work (records, shapes, texture creation) should add little to the decode.
 #include "core/game.h"
+#include "devices/graphic_device.h"
 #include "resources/image_container.h"
 #include "support/at_file_writer.h"
 #include "support/engine_fixture.h"
@@ -103,7 +104,9 @@ bool DecodePng(std::FILE* file, std::vector<png_byte>& pixels) {
 class AtlasFiles {
 public:
     AtlasFiles() : atlas_(MakeAtlas()) {
-        engine_.Start("setGraphics(640, 480, 0)");
+        engine_.Start("");
+        // Textures are made on the open device, as after setGraphics.
+        engine_.Game().graphicDevice->Init(64, 48, false, false, "bench", nullptr, nullptr);
         path_ = engine_.WriteFile("data/atlas.at30", atlas_.bytes);
     }
     const std::string& Path() const { return path_; }

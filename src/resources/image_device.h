@@ -11,7 +11,7 @@
 #include <string>
 
 class VImage;
-class TextureHolder;
+struct TextureHolder;
 
 // Owned images and holders: an image is released, then deleted; a holder
 // releases its texture and is deleted.

@@ -396,3 +396,154 @@ TEST_F(AtFileCompletion, AFileThatCannotBeReadAgainLeavesTheContainerAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+using AtFileTextures = ImageFileTest;
+using image_test::TextureDesc;
+using image_test::Texel;
+
+// Colours that survive DXT5's 5-6-5 end points exactly.
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0x800000FFu, kWhite = 0xFFFFFFFFu;
+
+TEST_F(AtFileTextures, TexturesComeInFileOrderWithTheirPixels) {
+    AtFile file = TwoFrameAtlas(0);
+    TestPicture picture = SolidPicture(8, 4, kRed);
+    FillRect(picture, 4, 0, 4, 4, kBlue);
+    file.textures = {EncodePng(picture), EncodeDds(8, 8, 2, kGreen), EncodePng(SolidPicture(2, 2, kWhite))};
+    for (const std::string& bytes : {EncodeAt30(file), EncodeCt30(file), EncodeAt20(file)}) {
+        auto c = WriteAndLoad("textures.at", bytes);
+        ASSERT_EQ(c->textures.size(), 3u);
+        EXPECT_EQ(Texel(*c->textures[0], 3, 3), kRed);
+        EXPECT_EQ(Texel(*c->textures[0], 4, 0), kBlue);
+        EXPECT_EQ(TextureDesc(*c->textures[1]).format, platform::gfx::Format::DXT5);
+        EXPECT_EQ(Texel(*c->textures[1], 7, 7), kGreen);
+        EXPECT_EQ(Texel(*c->textures[2], 1, 1), kWhite);
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+// Textures stored with their byte count are decoded unscaled into the
+// top-left of a power-of-two texture; the rest is transparent black.
+TEST_F(AtFileTextures, SizedTexturesKeepTheirPixelsUnscaled) {
+    AtFile file = TwoFrameAtlas(0);
+    TestPicture picture = SolidPicture(5, 3, kRed);
+    picture.Set(4, 2, kBlue);
+    file.textures = {EncodePng(picture), EncodePng(SolidPicture(4, 4, kGreen))};
+    auto c = WriteAndLoad("sized.at", EncodeGzipAt30(file, "zt30", true));
+    ASSERT_EQ(c->textures.size(), 2u);
+    const platform::gfx::SurfaceDesc desc = TextureDesc(*c->textures[0]);
+    EXPECT_EQ(desc.width, 8u);
+    EXPECT_EQ(desc.height, 4u);
+    EXPECT_EQ(desc.format, platform::gfx::Format::A8R8G8B8);
+    EXPECT_EQ(c->textures[0]->texture->LevelCount(), 1u);
+    EXPECT_EQ(Texel(*c->textures[0], 0, 0), kRed);
+    EXPECT_EQ(Texel(*c->textures[0], 4, 2), kBlue);
+    EXPECT_EQ(Texel(*c->textures[0], 5, 0), 0u);
+    EXPECT_EQ(Texel(*c->textures[0], 0, 3), 0u);
+    EXPECT_EQ(Texel(*c->textures[1], 3, 3), kGreen);
+}
+
+// A 2 x 2 24-bit BMP, bottom row first, each row padded to 4 bytes.
+std::string TwoByTwoBmp() {
+    std::string b = "BM";
+    PutInt32(b, 54 + 16);  // file size
+    PutInt32(b, 0);
+    PutInt32(b, 54);       // pixel data offset
+    PutInt32(b, 40);       // info header size
+    PutInt32(b, 2);
+    PutInt32(b, 2);
+    PutInt16(b, 1);        // planes
+    PutInt16(b, 24);       // bits a pixel
+    PutInt32(b, 0);        // no compression
+    PutInt32(b, 16);
+    PutInt32(b, 2835);
+    PutInt32(b, 2835);
+    PutInt32(b, 0);
+    PutInt32(b, 0);
+    b += std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00", 8);  // bottom: blue, green
+    b += std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);  // top: red, white
+    return b;
+}
+
+// Stored textures are picture files of the formats of such atlases (PNG,
+// JPEG, BMP, DDS, the portable maps); anything else makes no texture.
+TEST_F(AtFileTextures, SizedTexturesOfOtherFormatsMakeNoTexture) {
+    AtFile file = TwoFrameAtlas(0);
+    file.textures = {TwoByTwoBmp(),
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>",
+                     "GIF89a"};
+    auto c = WriteAndLoad("formats.at", EncodeGzipAt30(file, "ut30", false));
+    ASSERT_EQ(c->textures.size(), 3u);
+    EXPECT_EQ(Texel(*c->textures[0], 0, 0), kRed);
+    EXPECT_EQ(Texel(*c->textures[0], 1, 1), 0xFF00FF00u);
+    EXPECT_FALSE(c->textures[1]->texture);
+    EXPECT_FALSE(c->textures[2]->texture);
+}
+
+TEST_F(AtFileTextures, TexturesOnlyAddsThemInFileOrder) {
+    AtFile file = TwoFrameAtlas(0);
+    file.textures = {EncodePng(SolidPicture(4, 4, kRed)), EncodeDds(4, 4, 1, kGreen), EncodePng(SolidPicture(4, 4, kBlue))};
+    for (const std::string& bytes : {EncodeAt30(file), EncodeCt30(file), EncodeGzipAt30(file, "zt30", true)}) {
+        const std::string path = Write("later.at", bytes);
+        auto c = Load(path, kLoadWithoutTextures);
+        c->LoadTexturesOnly(path);
+        ASSERT_EQ(c->textures.size(), 3u);
+        EXPECT_EQ(Texel(*c->textures[0], 0, 0), kRed);
+        EXPECT_EQ(Texel(*c->textures[1], 0, 0), kGreen);
+        EXPECT_EQ(Texel(*c->textures[2], 0, 0), kBlue);
+    }
+}
+
+// The memory report counts the atlas textures of every container: four bytes
+// a texel, one for DXT5, at the textures' own (power-of-two) size. Textures
+// stored with their byte count are always decoded to four bytes a texel.
+TEST_F(AtFileTextures, MemoryReportCountsEveryContainersTextures) {
+    EXPECT_EQ(Game().LoadedTextureBytes(), 0u);
+    AtFile file = TwoFrameAtlas(0);
+    file.textures = {EncodePng(SolidPicture(5, 3, kRed)), EncodeDds(16, 8, 3, kGreen)};
+    constexpr uint64_t kPng = 8 * 4 * 4, kDxt5 = 16 * 8, kDecodedDds = 16 * 8 * 4;
+    auto first = WriteAndLoad("first.at", EncodeAt30(file));
+    EXPECT_EQ(Game().LoadedTextureBytes(), kPng + kDxt5);
+    auto second = WriteAndLoad("second.at", EncodeGzipAt30(file, "ut30", false));
+    auto withoutTextures = WriteAndLoad("third.at", EncodeAt30(file), kLoadWithoutTextures);
+    EXPECT_EQ(Game().LoadedTextureBytes(), kPng + kDxt5 + kPng + kDecodedDds);
+    first.reset();
+    EXPECT_EQ(Game().LoadedTextureBytes(), kPng + kDecodedDds);
+}
+
+using AtFileWithoutDevice = image_test::ImageFileWithoutDeviceTest;
+
+// Before the device is open no texture can be made: the holders stay empty,
+// and a DDS texture image is passed over whole, so what follows it is read
+// from the right place.
+TEST_F(AtFileWithoutDevice, HoldersStayEmptyAndTheRestIsRead) {
+    AtFile file = TwoFrameAtlas(0);
+    file.textures = {EncodeDds(8, 8, 2, kGreen), EncodePng(SolidPicture(4, 4, kRed)), EncodeDds(4, 4, 1, kRed)};
+    const struct {
+        const char* name;
+        std::string bytes;
+    } forms[] = {
+        {"at30", EncodeAt30(file)},
+        {"ct30", EncodeCt30(file)},
+        {"at20", EncodeAt20(file)},
+        {"zt30", EncodeGzipAt30(file, "zt30", true)},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        auto c = WriteAndLoad(std::string("early.") + form.name + ".at", form.bytes);
+        ExpectTwoFrameRecordsAndLayer(*c);
+        ASSERT_EQ(c->textures.size(), 3u);
+        for (const OwnedTextureHolder& holder : c->textures) EXPECT_FALSE(holder->texture);
+        EXPECT_EQ(Game().LoadedTextureBytes(), 0u);
+    }
+    EXPECT_EQ(Log(), "");
+    // The old form stops at its first texture image, which gives no texture.
+    const std::string path = Write("early-old.at", EncodeOldAt(file));
+    auto old = Load(path);
+    EXPECT_NE(Log().find("can't Load Texture from stream <" + path + ">"), std::string::npos) << Log();
+    EXPECT_EQ(old->frames.size(), 2u);
+    EXPECT_TRUE(old->textures.empty());
+}
+
+}  // namespace

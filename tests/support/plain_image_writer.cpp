@@ -1,6 +1,7 @@
 #include "support/plain_image_writer.h"
 
-#include <png.h>
+#include "support/dds_writer.h"
+#include "support/png_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,26 +10,10 @@ namespace testing_support {
 
 namespace {
 
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), length);
-}
-
-void NoFlush(png_structp) {}
-
 uint16_t Rgb565(uint32_t argb) {
     const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
-
-// DDS header values of the published format.
-constexpr uint32_t kDdsHeaderSize = 124;
-constexpr uint32_t kDdsFlagsRequired = 0x1 | 0x2 | 0x4 | 0x1000;  // caps, height, width, pixel format
-constexpr uint32_t kDdsFlagMipMapCount = 0x20000;
-constexpr uint32_t kDdsPixelFormatSize = 32;
-constexpr uint32_t kDdsPixelFormatFourCC = 0x4;
-constexpr uint32_t kDdsCapsTexture = 0x1000;
-constexpr uint32_t kDdsCapsMipMaps = 0x400008;
 
 }  // namespace
 
@@ -48,41 +33,13 @@ void FillRect(TestPicture& picture, int32_t x, int32_t y, int32_t width, int32_t
 }
 
 std::string EncodePng(const TestPicture& picture, PngLayout layout) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return out;
-    png_infop info = png_create_info_struct(png);
     const bool alpha = layout == PngLayout::Rgba;
-    const size_t channels = alpha ? 4 : 3;
-    std::vector<png_byte> rows(static_cast<size_t>(picture.width) * picture.height * channels);
-    for (int32_t y = 0; y < picture.height; ++y) {
-        for (int32_t x = 0; x < picture.width; ++x) {
-            const uint32_t argb = picture.At(x, y);
-            png_byte* p = &rows[(static_cast<size_t>(y) * picture.width + x) * channels];
-            p[0] = static_cast<png_byte>(argb >> 16);
-            p[1] = static_cast<png_byte>(argb >> 8);
-            p[2] = static_cast<png_byte>(argb);
-            if (alpha) p[3] = static_cast<png_byte>(argb >> 24);
-        }
-    }
-    std::vector<png_bytep> rowPointers(static_cast<size_t>(picture.height));
-    for (int32_t y = 0; y < picture.height; ++y)
-        rowPointers[y] = &rows[static_cast<size_t>(y) * picture.width * channels];
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &out, &AppendToString, &NoFlush);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-                     static_cast<png_uint_32>(picture.height), 8,
-                     alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 1);
-        png_write_info(png, info);
-        png_write_image(png, rowPointers.data());
-        png_write_end(png, nullptr);
-    } else {
-        out.clear();
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return out;
+    return PngBytes(MakePng(static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height), alpha,
+                            [&](uint32_t x, uint32_t y, int channel) {
+                                const uint32_t argb = picture.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                                constexpr int kShift[4] = {16, 8, 0, 24};  // R, G, B, A
+                                return (argb >> kShift[channel]) & 0xFF;
+                            }));
 }
 
 bool WritePlainImage(const std::string& path, const TestPicture& picture) {
@@ -96,21 +53,12 @@ int64_t DxtLevelBytes(int32_t width, int32_t height, int32_t level) {
 }
 
 std::string EncodeDds(int32_t width, int32_t height, int32_t levels, uint32_t argb, const char* fourCC) {
-    std::string out = "DDS ";
-    PutUint32(out, kDdsHeaderSize);
-    PutUint32(out, kDdsFlagsRequired | (levels > 1 ? kDdsFlagMipMapCount : 0));
-    PutInt32(out, height);
-    PutInt32(out, width);
-    PutInt32(out, static_cast<int32_t>(DxtLevelBytes(width, height, 0)));  // linear size
-    PutInt32(out, 0);                                                      // depth
-    PutInt32(out, levels);
-    PutBytes(out, 11 * 4);  // reserved
-    PutUint32(out, kDdsPixelFormatSize);
-    PutUint32(out, kDdsPixelFormatFourCC);
-    out.append(fourCC, 4);
-    PutBytes(out, 5 * 4);  // bit count and masks
-    PutUint32(out, kDdsCapsTexture | (levels > 1 ? kDdsCapsMipMaps : 0));
-    PutBytes(out, 4 * 4);  // caps 2 to 4, reserved
+    DdsImage image;
+    image.width = static_cast<uint32_t>(width);
+    image.height = static_cast<uint32_t>(height);
+    image.mipMapCount = static_cast<uint32_t>(levels);
+    image.mipMapCountValid = levels > 1;
+    image.fourCC = fourCC;
     // A solid block: both alpha end points and both colour end points equal, every index 0.
     std::string block;
     block.push_back(static_cast<char>(argb >> 24));
@@ -121,9 +69,9 @@ std::string EncodeDds(int32_t width, int32_t height, int32_t levels, uint32_t ar
     PutInt16(block, static_cast<int16_t>(colour));
     PutBytes(block, 4);
     for (int32_t level = 0; level < std::max(levels, 1); ++level) {
-        for (int64_t i = DxtLevelBytes(width, height, level) / 16; i > 0; --i) out += block;
+        for (int64_t i = DxtLevelBytes(width, height, level) / 16; i > 0; --i) image.blocks += block;
     }
-    return out;
+    return DdsBytes(image);
 }
 
 }  // namespace testing_support
