@@ -1,7 +1,8 @@
 // What the image files need of the graphics device, in one place: images and
 // atlas textures made on the device the game published, the texture images
 // read from files and from memory, and the figures of the memory report.
-// Without an open device every texture creation fails cleanly (no texture).
+// Without an open device no texture is made and image streams are passed
+// over without decoding (a DDS would otherwise be read only to its header).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@ using OwnedImage = std::unique_ptr<VImage, ImageReleaser>;
 using OwnedTextureHolder = std::unique_ptr<TextureHolder, TextureHolderReleaser>;
 
 namespace image_device {
+
+// The images come from the game's graphics device; they are null only while
+// there is no graphics device object at all (before CGame::Init).
 
 // Loads a plain image file into a new image (its texture a power of two, the
 // picture at the top-left); the image may come without a texture.
@@ -51,9 +55,10 @@ int32_t ImageHeight(VImage& image);
 // holds no texture when none could be made.
 OwnedTextureHolder ReadStreamTexture(std::FILE* file);
 
-// Makes a texture from one complete image file held in memory (top-left of a
-// power-of-two A8R8G8B8 texture, one level); the holder holds no texture when
-// the bytes do not decode or no device is open.
+// Makes a texture from one complete picture file held in memory (top-left of a
+// power-of-two A8R8G8B8 texture, one level) of the formats atlases store (PNG,
+// JPEG, BMP, DDS, the portable maps); the holder holds no texture for other
+// data, bytes that do not decode, or while no device is open.
 OwnedTextureHolder TextureFromMemory(const uint8_t* data, size_t size);
 
 bool HoldsTexture(const TextureHolder& holder);
