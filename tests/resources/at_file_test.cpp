@@ -510,6 +510,14 @@ TEST_F(AtFileTextures, MemoryReportCountsEveryContainersTextures) {
     EXPECT_EQ(Game().LoadedTextureBytes(), kPng + kDxt5 + kPng + kDecodedDds);
     first.reset();
     EXPECT_EQ(Game().LoadedTextureBytes(), kPng + kDecodedDds);
+
+    // memrep reports the figure in kilobytes.
+    AtFile large = TwoFrameAtlas(0);
+    large.textures = {EncodePng(SolidPicture(60, 100, kRed))};  // a 64 x 128 texture: 32 kilobytes
+    second.reset();
+    auto shown = WriteAndLoad("large.at", EncodeAt30(large));
+    engine.Lua("memrep()");
+    EXPECT_NE(Log().find("Loaded Textures memory : 32\n"), std::string::npos) << Log();
 }
 
 using AtFileWithoutDevice = image_test::ImageFileWithoutDeviceTest;
