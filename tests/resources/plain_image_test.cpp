@@ -3,6 +3,7 @@
 // cut nothing, and a picture that gives no texture.
 #include "image_file_fixture.h"
 
+#include "support/byte_writer.h"
 #include "support/plain_image_writer.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,25 @@ TEST_F(PlainImages, TheStripIsCutIntoWholeFrames) {
         EXPECT_EQ(ImagePixel(frame, 31, 0), 0u);
     }
     EXPECT_EQ(c->frameWidth, 30);
+    EXPECT_EQ(Log(), "");
+}
+
+// A picture file laid out by hand: a 2 x 2 24-bit BMP, bottom row first,
+// rows padded to 4 bytes; cut into two frames of 1 x 2.
+TEST_F(PlainImages, ABmpLaidOutByHandIsCutLikeAnyPicture) {
+    std::string bmp = "BM";
+    for (int32_t v : {54 + 16, 0, 54, 40, 2, 2}) PutInt32(bmp, v);  // sizes, data offset, info header, 2 x 2
+    PutInt16(bmp, 1);   // planes
+    PutInt16(bmp, 24);  // bits a pixel
+    for (int32_t v : {0, 16, 2835, 2835, 0, 0}) PutInt32(bmp, v);
+    bmp += std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00", 8);  // bottom row: blue, green (B, G, R)
+    bmp += std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);  // top row: red, white
+    auto c = Load(Write("tiny.bmp", bmp), kLoadEverything, 1, 2);
+    ASSERT_EQ(c->images.size(), 2u);
+    EXPECT_EQ(ImagePixel(*c->images[0], 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(ImagePixel(*c->images[0], 0, 1), 0xFF0000FFu);
+    EXPECT_EQ(ImagePixel(*c->images[1], 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(ImagePixel(*c->images[1], 0, 1), 0xFF00FF00u);
     EXPECT_EQ(Log(), "");
 }
 
