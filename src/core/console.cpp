@@ -38,6 +38,7 @@ void CConsole::Clear() {
 void CConsole::Draw(uint32_t colour) { (void)colour; }
 
 bool CGame::CreateConsole() {
+    delete console;
     console = new CConsole(12, 1);
     return true;
 }

@@ -7,6 +7,7 @@
 
 std::span<const ScriptFunction> CoreScriptFunctions() {
     static const std::array functions = {
+        SCRIPT_FUNCTION(setGraphics),
         SCRIPT_FUNCTION(activateConsole),
         SCRIPT_FUNCTION(showConsole),
         SCRIPT_FUNCTION(cls),

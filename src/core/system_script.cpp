@@ -3,11 +3,45 @@
 #include "core/console.h"
 #include "core/game.h"
 #include "core/script_args.h"
+#include "devices/graphic_device.h"
+#include "devices/input_device.h"
 #include "platform/sys/sys.h"
 
 #include <string>
 
+namespace {
+
+// An icon argument that is not a string is passed as none.
+const char* OptionalText(lua_State* L, int index, std::string& storage) {
+    if (lua_type(L, index) != LUA_TSTRING) return nullptr;
+    storage = script_args::String(L, index);
+    return storage.c_str();
+}
+
+}  // namespace
+
 namespace scripts {
+
+int setGraphics(lua_State* L) {
+    CGame& game = CGame::Instance();
+    const bool fullscreen = script_args::Flag(L, 1);
+    const int32_t width = script_args::Int(L, 2);
+    const int32_t height = script_args::Int(L, 3);
+    const bool nativeMode = script_args::Flag(L, 4);
+    const std::string title = script_args::String(L, 5);
+    std::string iconStorage, smallIconStorage;
+    const char* iconFile = OptionalText(L, 6, iconStorage);
+    const char* smallIconFile = OptionalText(L, 7, smallIconStorage);
+
+    // Each device opens only after the one before it did.
+    bool ok = game.graphicDevice &&
+              game.graphicDevice->Init(width, height, fullscreen, nativeMode, title.c_str(), smallIconFile, iconFile);
+    ok = ok && game.inputDevice && game.inputDevice->Init();
+    ok = ok && game.CreateConsole();
+    if (!ok) game.quitRequested = true;
+    lua_pushnumber(L, ok ? 1 : 0);
+    return 1;
+}
 
 int activateConsole(lua_State* L) {
     CGame::Instance().EnableConsole(script_args::Flag(L, -1));

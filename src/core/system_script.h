@@ -5,6 +5,7 @@
 #include <lua.hpp>
 
 namespace scripts {
+int setGraphics(lua_State* L);
 int activateConsole(lua_State* L);
 int showConsole(lua_State* L);
 int cls(lua_State* L);

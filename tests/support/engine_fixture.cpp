@@ -60,10 +60,14 @@ std::string EngineFixture::ConsoleLog() const {
 int EngineFixture::RunFrames(int frames, const std::function<bool()>& stop) {
     int ran = 0;
     bool stoppedHere = false;
-    game_->quitRequested = false;
+    // A quit request this fixture made to end the last run is taken back; one the
+    // game made itself stays and ends this run at its first frame.
+    if (quitSetByFixture_) game_->quitRequested = false;
+    quitSetByFixture_ = false;
     game_->Run([&] {
         if (ran >= frames || (stop && stop())) {
-            stoppedHere = true;
+            stoppedHere = !game_->quitRequested;
+            quitSetByFixture_ = stoppedHere;
             game_->quitRequested = true;
             return;
         }

@@ -64,6 +64,7 @@ private:
     platform::ManualClock clock_;
     CGame* game_ = nullptr;
     bool endedByGame_ = false;
+    bool quitSetByFixture_ = false;
 };
 
 }  // namespace testing_support
