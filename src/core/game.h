@@ -113,11 +113,20 @@ public:
     void ShiftComposeTimes(uint32_t elapsed);
     void UpdateMovie();
     void Draw();
+    // The draw pass's draws of one animation (defined with the draw pass).
+    void DrawSingleAni(CAnimation& animation, int32_t alpha);
+    void DrawAtlasFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);
+    void DrawImageFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);
 
     // ---- Movie (defined by the movie player) ----
     void CreateMovieTexture();
     void ReleaseMovieGraph();
     void ReleaseMovieTexture();
+    // Draws the movie while one plays; the draw pass calls it at the movie's layer.
+    void DrawMovie();
+    // Where the draw pass draws the movie: after that layer (0 up), -1 after
+    // all layers, -2 above the cursor; any other value draws none.
+    int32_t MovieLayer();
     // Around a reset of a lost graphics device while a movie plays.
     void PauseMovie();
     void ResumeMovie();
@@ -217,6 +226,10 @@ public:
     int noThrowDepth = 0;
     // The text of the last fatal-error report (for the start script's message box).
     std::string lastErrorText;
+    // Animations that entered no slot list of the grid (no group matches their
+    // template, or their GroupLayer is 0): never advanced, drawn or found, but
+    // owned here so that they go with their template or at shutdown.
+    std::vector<CAnimation*> unplacedAnimations;
     // The libraries the scripts loaded, by the handles they were given.
     std::unique_ptr<platform::dll::HandleTable> dlls;
 

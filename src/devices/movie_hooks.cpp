@@ -5,5 +5,8 @@ void CGame::CreateMovieTexture() {}
 void CGame::ReleaseMovieGraph() {}
 void CGame::ReleaseMovieTexture() {}
 void CGame::UpdateMovie() {}
+void CGame::DrawMovie() {}
+// No layer of the draw pass: nothing plays.
+int32_t CGame::MovieLayer() { return -3; }
 void CGame::PauseMovie() {}
 void CGame::ResumeMovie() {}

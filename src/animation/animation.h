@@ -1,0 +1,147 @@
+// CAnimation: one running animation made from an AniTemplate: a frame range
+// played by time, an optional straight movement, scale, rotation about a
+// pivot, alpha, visibility, a mouse handler with its mouse state, the scenario
+// that created it and the composition that owns it. The layer grid
+// CGame::aniLayers owns the animations and gives their order.
+#pragma once
+
+#include "resources/collision_shape.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AniTemplate;
+class ImageContainer;
+class Scenario;
+class XSheet;
+class XSheet20;
+class AniController;
+
+// The value of an argument that is not given (template default or own default).
+constexpr int32_t kNotGiven = 9999999;
+constexpr float kNotGivenFloat = 9999999.0f;
+
+// The name setCursor gives the cursor, and FindAnimation's name for it.
+inline constexpr const char* kCursorName = "Cursor_CurrentCursor";
+
+// Scale modes: how scaleA and scaleB give the scale factors.
+constexpr int32_t kScaleNone = 0;
+constexpr int32_t kScaleByY = 1;        // 1 at the y of scaleA, 0 at the y of scaleB
+constexpr int32_t kScaleFixed = 2;      // (scaleA, scaleB)
+constexpr int32_t kScaleByPath = 3;     // scaleB at the start point to scaleA at the end point
+
+// The construction arguments; every kNotGiven value is taken from the
+// template or given its own default.
+struct AnimationParams {
+    std::string name{};
+    std::string templateName{};
+    bool wait = false;
+    int32_t loops = kNotGiven;  // stored as given: 0 endless, n runs
+    bool visible = false;
+    int32_t firstFrame = kNotGiven;  // 1-based
+    int32_t lastFrame = kNotGiven;   // 1-based
+    int32_t subLayer = kNotGiven;    // the GroupLayer
+    int32_t startX = kNotGiven, startY = kNotGiven;
+    int32_t endX = kNotGiven, endY = kNotGiven;
+    float speed = kNotGivenFloat;
+    float fps = kNotGivenFloat;
+    int32_t startFrame = kNotGiven;  // 1-based
+    float stepFactor = kNotGivenFloat;
+    std::string sheetName{};
+    std::string handlerName{};
+    int32_t scaleMode = kNotGiven;
+    float scaleA = kNotGivenFloat, scaleB = kNotGivenFloat;
+    int32_t pivotX = kNotGiven, pivotY = kNotGiven;
+    int32_t alpha = kNotGiven;
+    float rotation = kNotGivenFloat;
+};
+
+struct ScaleFactors {
+    float x = 1.0f;
+    float y = 1.0f;
+};
+
+class CAnimation {
+public:
+    // Finds the template, takes what was left open from it, builds the frame
+    // shapes of a handler animation and enters the grid at its group's layer.
+    // A fatal report that returns stops construction (IsComplete() false); the
+    // object is then in no list and its creator deletes it.
+    explicit CAnimation(const AnimationParams& params);
+    // Leaves the grid and releases a waiting creator.
+    ~CAnimation();
+    CAnimation(const CAnimation&) = delete;
+    CAnimation& operator=(const CAnimation&) = delete;
+
+    bool IsComplete() const { return complete_; }
+    // In a slot list of the grid (entered at construction, or put there as the cursor).
+    bool IsInGrid() const { return placement_ == Placement::Grid; }
+    // Marks the animation as sitting in aniLayers[layer][subLayer] (setCursor puts
+    // the cursor there itself); it leaves the list of unplaced animations.
+    void MarkPlacedInGrid();
+
+    // The scale factors of the scale mode at the current position.
+    ScaleFactors GetScale() const;
+    // True when it moves: a path of some length and a positive speed.
+    bool IsMoving() const { return pathLength > 0.0f && speed > 0.0f; }
+    // Rebuilds the frame shape of currentFrame from the container's shape.
+    void UpdateShape();
+    // The template's image container, or null.
+    ImageContainer* Container() const;
+
+    std::string name;
+    AniTemplate* aniTemplate = nullptr;
+    XSheet* xSheet = nullptr;
+    XSheet20* xSheet20 = nullptr;
+    AniController* aniController = nullptr;
+    std::string handlerName;
+    std::string ownerComposeName;
+    int32_t loops = 0;
+    bool waitCreator = false;
+    Scenario* creator = nullptr;
+    bool mouseInside = false;
+    int32_t buttonState[3] = {-1, -1, -1};  // left, middle, right
+    int32_t lastMouseX = -1, lastMouseY = -1;
+    bool visible = false;
+    int32_t subLayer = 0;  // the GroupLayer: the middle index of aniLayers
+    int32_t layer = 0;     // the outer index of aniLayers
+    bool alphaGiven = false;
+    int32_t alpha = 255;
+    int32_t scaleMode = kScaleNone;
+    // One placed shape per shape of the container, built for handler animations.
+    std::vector<CollisionShape> frameShapes;
+    float scaleA = 1.0f, scaleB = 1.0f;
+    int32_t pivotX = 0, pivotY = 0;
+    float rotation = 0.0f;  // degrees
+    int32_t restartFrame = 0;  // 0-based
+    int32_t firstFrame = 0;    // 0-based
+    int32_t lastFrame = 0;     // 0-based
+    int32_t direction = 1;
+    int32_t currentFrame = 0;  // 0-based; -1 shows and tests nothing
+    bool paused = false;
+    float msPerFrame = 1000.0f;
+    float stepFactor = 0.0f;
+    int32_t currentStep = 0, lastStep = 0;
+    uint32_t startTime = 0;  // frameTime at which the current run or movement began, ms
+    uint32_t pauseTime = 0;  // clock when the group pause began, 0 when not paused
+    int32_t x = 0, y = 0;
+    int32_t startX = 0, startY = 0;
+    int32_t endX = 0, endY = 0;
+    float pathLength = 0.0f;
+    float ratioX = 0.0f, ratioY = 0.0f;
+    int32_t signX = 1, signY = 1;
+    float speed = 0.0f;  // pixels per second
+
+private:
+    enum class Placement { None, Grid, Unplaced };
+
+    void BuildFrameShapes();
+    void EnterGrid();
+    void LeaveGrid();
+    // Takes this animation out of aniLayers[layer][subLayer]; false when it is not there.
+    bool EraseFromSlots(std::vector<std::vector<std::vector<CAnimation*>>>& grid);
+
+    bool complete_ = false;
+    Placement placement_ = Placement::None;
+};

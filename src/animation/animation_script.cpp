@@ -1,0 +1,275 @@
+#include "animation/animation_script.h"
+
+#include "animation/ani_template.h"
+#include "animation/animation.h"
+#include "animation/arithmetic.h"
+#include "animation/image_frames.h"
+#include "animation/layer_grid.h"
+#include "core/game.h"
+#include "core/script_args.h"
+
+#include <lua.hpp>
+
+#include <cstdlib>
+
+using namespace script_args;
+
+namespace {
+
+// Optional arguments are present by count; a nil that is present reads as 0.
+int32_t IntOr(lua_State* L, int index, int32_t absent) {
+    return lua_gettop(L) >= index ? Int(L, index) : absent;
+}
+float FloatOr(lua_State* L, int index, float absent) {
+    return lua_gettop(L) >= index ? static_cast<float>(Number(L, index)) : absent;
+}
+
+// The text of the functions that take their name part as the last argument;
+// false when they were given no argument at all (an empty text would match
+// every name).
+bool LastArgument(lua_State* L, std::string& text) {
+    if (lua_gettop(L) < 1) return false;
+    text = String(L, -1);
+    return true;
+}
+
+bool Contains(const std::string& name, const std::string& part) { return name.find(part) != std::string::npos; }
+
+int PushNumber(lua_State* L, lua_Number value) {
+    lua_pushnumber(L, value);
+    return 1;
+}
+
+CAnimation* FindAnimation(lua_State* L) { return CGame::Instance().FindAnimation(String(L, 1), true); }
+
+}  // namespace
+
+namespace scripts {
+
+int createAni(lua_State* L) {
+    CGame& game = CGame::Instance();
+    const std::string name = String(L, 1);
+    const std::string file = LowerAscii(String(L, 2));
+    AniTemplateDefaults d;
+    d.firstFrame = IntOr(L, 3, d.firstFrame);
+    d.lastFrame = IntOr(L, 4, d.lastFrame);
+    d.subLayer = IntOr(L, 5, d.subLayer);
+    d.startX = IntOr(L, 6, d.startX);
+    d.startY = IntOr(L, 7, d.startY);
+    d.endX = IntOr(L, 8, d.endX);
+    d.endY = IntOr(L, 9, d.endY);
+    d.speed = FloatOr(L, 10, d.speed);
+    d.fps = FloatOr(L, 11, d.fps);
+    d.stepFactor = FloatOr(L, 12, d.stepFactor);
+    d.frameWidth = IntOr(L, 13, d.frameWidth);
+    d.frameHeight = IntOr(L, 14, d.frameHeight);
+    d.pivotX = IntOr(L, 15, d.pivotX);
+    d.pivotY = IntOr(L, 16, d.pivotY);
+    d.part = IntOr(L, 17, d.part);
+    if (d.subLayer == 0) game.Error("GroupLayer cannot be 0 for AnimationTemplate %s \n", name.c_str());
+
+    auto* made = new AniTemplate(name, file, d);
+    // One that found no file or whose name was taken entered no map: nothing else holds it.
+    if (!made->registered) delete made;
+    return PushNumber(L, 0);
+}
+
+int killAniTemplate(lua_State* L) {
+    std::string text;
+    if (LastArgument(L, text)) {
+        auto& map = CGame::Instance().aniTemplates;
+        for (auto it = map.begin(); it != map.end();) {
+            AniTemplate* t = it->second;
+            if (!Contains(t->name, text) || !t->ownerComposeName.empty()) {
+                ++it;
+                continue;
+            }
+            t->Unregister();
+            it = map.erase(it);
+            delete t;  // its animations go with it
+        }
+    }
+    return PushNumber(L, 0);
+}
+
+int playAni(lua_State* L) {
+    CGame& game = CGame::Instance();
+    const int count = lua_gettop(L);
+    AnimationParams p;
+    p.templateName = String(L, 1);
+    p.wait = count >= 2 && Flag(L, 2);
+    p.loops = IntOr(L, 3, p.loops);
+    p.visible = count >= 4 && Flag(L, 4);
+    p.firstFrame = IntOr(L, 5, p.firstFrame);
+    p.lastFrame = IntOr(L, 6, p.lastFrame);
+    p.subLayer = IntOr(L, 7, p.subLayer);
+    p.startX = IntOr(L, 8, p.startX);
+    p.startY = IntOr(L, 9, p.startY);
+    p.endX = IntOr(L, 10, p.endX);
+    p.endY = IntOr(L, 11, p.endY);
+    p.speed = FloatOr(L, 12, p.speed);
+    p.fps = FloatOr(L, 13, p.fps);
+    p.startFrame = IntOr(L, 14, p.startFrame);
+    p.stepFactor = FloatOr(L, 15, p.stepFactor);
+    // A sheet may be named by a number; a handler never is.
+    if (count >= 16 && lua_isstring(L, 16)) p.sheetName = String(L, 16);
+    if (count >= 17 && lua_type(L, 17) == LUA_TSTRING && !lua_isnumber(L, 17)) p.handlerName = String(L, 17);
+    if (count >= 18) p.name = String(L, 18);
+    if (count >= 19) p.scaleMode = lua_type(L, 19) == LUA_TBOOLEAN ? (lua_toboolean(L, 19) ? 1 : 0) : Int(L, 19);
+    p.scaleA = FloatOr(L, 20, p.scaleA);
+    p.scaleB = FloatOr(L, 21, p.scaleB);
+    p.pivotX = IntOr(L, 22, p.pivotX);
+    p.pivotY = IntOr(L, 23, p.pivotY);
+    p.alpha = IntOr(L, 24, p.alpha);
+    p.rotation = FloatOr(L, 25, p.rotation);
+
+    if (count >= 1 && p.subLayer == 0) game.Error("GroupLayer cannot be 0 for animation %s \n", p.name.c_str());
+
+    auto* made = new CAnimation(p);
+    // Construction stopped at a report that returned: it is in no list, and a
+    // waiting caller is released again.
+    if (!made->IsComplete()) delete made;
+    if (p.wait) return YieldWaiting(L);
+    return PushNumber(L, 0);
+}
+
+int killAni(lua_State* L) {
+    std::string text;
+    if (LastArgument(L, text)) {
+        layer_grid::DeleteMatching([&text](const CAnimation& a) {
+            return Contains(a.aniTemplate->name, text) && a.aniTemplate->ownerComposeName.empty();
+        });
+    }
+    return PushNumber(L, 0);
+}
+
+int killAniOne(lua_State* L) {
+    std::string name;
+    if (!LastArgument(L, name)) return PushNumber(L, 0);
+    CAnimation* a = CGame::Instance().FindAnimation(name, true);
+    if (!a) return PushNumber(L, 0);
+    delete a;
+    return PushNumber(L, 1);
+}
+
+int isAni(lua_State* L) { return PushNumber(L, FindAnimation(L) ? 1 : 0); }
+
+int setAniHandler(lua_State* L) {
+    CAnimation* a = FindAnimation(L);
+    if (!a) return PushNumber(L, 0);
+    a->handlerName = String(L, 2);
+    if (a->handlerName.empty()) {
+        a->mouseInside = false;
+        a->buttonState[0] = a->buttonState[1] = a->buttonState[2] = -1;
+        a->lastMouseX = a->lastMouseY = -1;
+    }
+    return PushNumber(L, 1);
+}
+
+int setAniFrames(lua_State* L) {
+    CAnimation* a = FindAnimation(L);
+    if (!a) return PushNumber(L, 0);
+    const int32_t first = Int(L, 2);
+    const int32_t last = Int(L, 3);
+    const int32_t count = a->Container() ? image_frames::FrameCount(*a->Container()) : 0;
+    if (first < 1 || last < 1 || count < first || count < last) {
+        CGame::Instance().Error("Set frames for <%s> Frames range %d  - %d not enters in valid range 0-%d",
+                                a->name.c_str(), first, last, count);
+        return 0;
+    }
+    a->firstFrame = a->restartFrame = a->currentFrame = first - 1;
+    a->lastFrame = last - 1;
+    return PushNumber(L, 1);
+}
+
+int setAniTrans(lua_State* L) {
+    CAnimation* a = FindAnimation(L);
+    if (!a) return PushNumber(L, 0);
+    a->alphaGiven = true;
+    a->alpha = Int(L, 2);
+    return PushNumber(L, 1);
+}
+
+int setAniScale(lua_State* L) {
+    // Argument 2 is read and not used.
+    const float scaleA = FloatOr(L, 3, kNotGivenFloat);
+    const float scaleB = FloatOr(L, 4, kNotGivenFloat);
+    const int32_t pivotX = IntOr(L, 5, kNotGiven);
+    const int32_t pivotY = IntOr(L, 6, kNotGiven);
+    CAnimation* a = FindAnimation(L);
+    if (!a) return 0;
+    if (a->scaleMode == kScaleByY || a->scaleMode == kScaleFixed || a->scaleMode == kScaleByPath) {
+        if (scaleA != kNotGivenFloat) a->scaleA = scaleA;
+        if (scaleB != kNotGivenFloat) a->scaleB = scaleB;
+        if (pivotX != kNotGiven) a->pivotX = pivotX;
+        if (pivotY != kNotGiven) a->pivotY = pivotY;
+    }
+    a->UpdateShape();
+    return 0;
+}
+
+int setAniRotation(lua_State* L) {
+    CAnimation* a = FindAnimation(L);
+    if (!a) return PushNumber(L, 0);
+    a->rotation = static_cast<float>(Number(L, 2));
+    return PushNumber(L, 1);
+}
+
+int SetAniXY(lua_State* L) {
+    const bool direct = lua_gettop(L) >= 4 && (lua_type(L, 4) == LUA_TBOOLEAN ? lua_toboolean(L, 4) != 0
+                                                                              : Number(L, 4) != 0.0);
+    CAnimation* a = FindAnimation(L);
+    if (!a) return PushNumber(L, 0);
+    int32_t offsetX = 0, offsetY = 0;
+    // Without a frame to show there is no offset to take off.
+    if (!direct && a->Container()) image_frames::FrameOffset(*a->Container(), a->currentFrame, offsetX, offsetY);
+    a->x = animation_math::WrapSub(Int(L, 2), offsetX);
+    a->y = animation_math::WrapSub(Int(L, 3), offsetY);
+    return PushNumber(L, 1);
+}
+
+int SetAniFrame(lua_State* L) {
+    CAnimation* a = FindAnimation(L);
+    if (!a) return PushNumber(L, 0);
+    const int32_t n = Int(L, 2);
+    const int64_t span = std::llabs(int64_t{a->lastFrame} - a->firstFrame);
+    if (span <= n) {
+        CGame::Instance().Error("Set frame for <%s> Frame %d  not in valid range %d-%d", a->name.c_str(), n, 0,
+                                static_cast<int32_t>(span));
+        return 0;
+    }
+    // A negative offset is taken as it is.
+    const int64_t frame = a->lastFrame > a->firstFrame ? int64_t{a->firstFrame} + n : int64_t{a->firstFrame} - n;
+    a->currentFrame = static_cast<int32_t>(frame);
+    return PushNumber(L, 1);
+}
+
+int SetAniLayer(lua_State* L) {
+    CGame& game = CGame::Instance();
+    const std::string name = String(L, 1);
+    const int32_t groupLayer = Int(L, 2);
+    for (auto& layerSlots : game.aniLayers) {
+        for (auto& slots : layerSlots) {
+            for (auto entry = slots.begin(); entry != slots.end(); ++entry) {
+                CAnimation* a = *entry;
+                if (a->name != name) continue;
+                // A negative GroupLayer names no slot list: the animation stays where it is.
+                if (groupLayer < 0) return PushNumber(L, 0);
+                slots.erase(entry);
+                a->subLayer = groupLayer;
+                const size_t sub = static_cast<size_t>(groupLayer);
+                if (layerSlots.size() < sub + 1) layerSlots.resize(sub + 1);
+                layerSlots[sub].push_back(a);
+                return PushNumber(L, 1);
+            }
+        }
+    }
+    return PushNumber(L, 0);
+}
+
+int setAniVisible(lua_State* L) {
+    if (CAnimation* a = FindAnimation(L)) a->visible = Flag(L, 2);
+    return PushNumber(L, 0);
+}
+
+}  // namespace scripts

@@ -1,0 +1,34 @@
+#include "animation/image_frames.h"
+
+#include "resources/image_container.h"
+
+namespace image_frames {
+
+bool IsAtlas(const ImageContainer& container) {
+    return container.kind != kImageKindPlainOrVt && container.kind != kImageKindVt20;
+}
+
+int32_t FrameCount(const ImageContainer& container) {
+    return static_cast<int32_t>(container.FrameCount());
+}
+
+const ImageFrameRecord* FrameRecord(const ImageContainer& container, int32_t frame) {
+    if (frame < 0 || static_cast<size_t>(frame) >= container.frames.size()) return nullptr;
+    return &container.frames[static_cast<size_t>(frame)];
+}
+
+void Hotspot(const ImageContainer& container, int32_t frame, int32_t& hotspotX, int32_t& hotspotY) {
+    const ImageFrameRecord* record = FrameRecord(container, frame);
+    hotspotX = record ? record->hotspotX : 0;
+    hotspotY = record ? record->hotspotY : 0;
+}
+
+void FrameOffset(const ImageContainer& container, int32_t frame, int32_t& offsetX, int32_t& offsetY) {
+    offsetX = offsetY = 0;
+    if (IsAtlas(container)) {
+        Hotspot(container, frame, offsetX, offsetY);
+        return;
+    }
+}
+
+}  // namespace image_frames

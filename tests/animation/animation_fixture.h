@@ -1,0 +1,100 @@
+// Shared by the animation tests: a started game (an empty start script unless
+// a test writes one) with its data folder as the search directory, small at30
+// and plain image files written there, templates and animations made straight
+// from C++, and the animation pass run at chosen clock values.
+#pragma once
+
+#include "animation/ani_template.h"
+#include "animation/animation.h"
+#include "core/game.h"
+#include "resources/image_container.h"
+#include "support/at_file_writer.h"
+#include "support/engine_fixture.h"
+#include "support/plain_image_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace animation_test {
+
+// The clock value at which the tests' animations are made.
+constexpr uint32_t kStart = 100000;
+
+// An at30 file of `frames` frames of 8 x 8 pixels side by side in one texture,
+// frame i with hotspot (i, 2 i) and, when `shapes`, a solid square as its shape.
+inline std::string At30Strip(int32_t frames, bool shapes) {
+    testing_support::AtFile file;
+    for (int32_t i = 0; i < frames; ++i) {
+        testing_support::AtFrame frame;
+        frame.texture = 0;
+        frame.x = 8 * i;
+        frame.width = frame.height = 8;
+        frame.hotspotX = i;
+        frame.hotspotY = 2 * i;
+        if (shapes) frame.polygons.push_back(testing_support::RectanglePolygon(0, 0, 8, 8));
+        file.frames.push_back(frame);
+    }
+    file.textures.push_back(testing_support::EncodePng(
+        testing_support::SolidPicture(8 * (frames > 0 ? frames : 1), 8, 0xFFFFFFFFu)));
+    return testing_support::EncodeAt30(file);
+}
+
+class AnimationTest : public testing::Test {
+protected:
+    AnimationTest() : engine(kStart) {}
+
+    void SetUp() override { StartGame(""); }
+
+    // Starts the game with this start script; the data folder is the one search directory.
+    void StartGame(const std::string& startup) {
+        engine.WriteStartup("addPath(\"../data/\")\n" + startup);
+        ASSERT_TRUE(engine.Start()) << engine.ConsoleLog();
+        Game().frameTime = kStart;
+    }
+
+    CGame& Game() { return engine.Game(); }
+
+    // Writes data/<name> and returns the name to give to a template.
+    std::string Data(const std::string& name, const std::string& bytes) {
+        engine.WriteFile("data/" + name, bytes);
+        return name;
+    }
+
+    // A template on a 10-frame at30 file with shapes, in a group mapped to layer 1.
+    AniTemplate* Template(const std::string& name, AniTemplateDefaults defaults = {}) {
+        if (defaults.subLayer == 0) defaults.subLayer = 1;
+        if (defaults.firstFrame == 0) defaults.firstFrame = 1;
+        if (defaults.lastFrame == 0) defaults.lastFrame = 5;
+        Game().SetGroupLayer("", 1);
+        static const std::string strip = At30Strip(10, true);
+        auto* t = new AniTemplate(name, Data("strip.at", strip), defaults);
+        EXPECT_EQ(Game().FindAniTemplate(name), t) << engine.ConsoleLog();
+        return t;
+    }
+
+    // An animation of the template, made at the current frameTime.
+    CAnimation* Play(AnimationParams p) {
+        auto* a = new CAnimation(p);
+        EXPECT_TRUE(a->IsComplete()) << engine.ConsoleLog();
+        return a;
+    }
+
+    // Runs the animation pass at kStart + ms.
+    void PassAt(uint32_t ms) {
+        Game().frameTime = kStart + ms;
+        Game().ProcessAnimations();
+    }
+
+    bool Alive(const CAnimation* a) {
+        for (const auto& layer : Game().aniLayers)
+            for (const auto& slots : layer)
+                for (const CAnimation* slot : slots)
+                    if (slot == a) return true;
+        return false;
+    }
+
+    testing_support::EngineFixture engine;
+};
+
+}  // namespace animation_test
