@@ -1,13 +1,48 @@
 -- The demo game's start script. The engine runs it with examples/demo/bin as
--- the working directory.
+-- the working directory: balls from the demo's atlas bounce across the window,
+-- some of them scaled, turned or growing along their way. Escape ends the demo.
 
 local KEY_ESCAPE = 14
+local WIDTH, HEIGHT = 800, 600
 
 -- Without a display the demo runs a few seconds and ends by itself.
 local headless = (os.getenv("DISPLAY") or "") == "" and (os.getenv("WAYLAND_DISPLAY") or "") == ""
 
-if setGraphics(0, 800, 600, 0, "Pantomime demo") ~= 1 then
+if setGraphics(0, WIDTH, HEIGHT, 0, "Pantomime demo") ~= 1 then
     return
+end
+
+addPath("../data/generated/")
+
+-- The group "Cursor" is mapped to layer 0 from the start, so templates whose
+-- names hold it are drawn there (in sub-layers above the cursor's own).
+-- createAni(name, file, first, last, GroupLayer, start x, y, end x, y, speed, fps)
+createAni("Cursor_ball", "demo.at30", 1, 4, 1, 0, 0, 0, 0, 0, 8)
+
+-- Each ball: start x, y, end x, y, speed (pixels a second), frames a second,
+-- scale mode, scale A, scale B, rotation (degrees).
+local balls = {
+    -- plain, across the window at different speeds and heights
+    {0, 80, WIDTH, 120, 120, 8, 0, 1, 1, 0},
+    {WIDTH, 200, 0, 160, 90, 10, 0, 1, 1, 0},
+    {0, 320, WIDTH, 360, 160, 6, 0, 1, 1, 0},
+    -- fixed scales
+    {100, HEIGHT, 300, 0, 70, 8, 2, 2, 2, 0},
+    {700, 0, 500, HEIGHT, 110, 12, 2, 0.5, 0.5, 0},
+    -- half size at the start of the path, double at its end
+    {0, HEIGHT, WIDTH, 0, 100, 8, 3, 2, 0.5, 0},
+    -- turned
+    {WIDTH, 500, 0, 420, 130, 8, 0, 1, 1, 45},
+    {400, 0, 400, HEIGHT, 60, 4, 0, 1, 1, 180},
+}
+
+-- playAni(template, wait, loops, visible, first, last, GroupLayer, start x, y,
+-- end x, y, speed, fps, start frame, step factor, sheet, handler, name,
+-- scale mode, scale A, scale B, pivot x, pivot y, alpha, rotation); endless
+-- loops run each ball along its path again and again.
+for i, b in ipairs(balls) do
+    playAni("Cursor_ball", false, 0, true, 1, 4, 1 + i % 3, b[1], b[2], b[3], b[4], b[5], b[6],
+            9999999, 0, "", "", "ball" .. i, b[7], b[8], b[9], 32, 63, 255, b[10])
 end
 
 function watchKeys()
