@@ -5,6 +5,7 @@
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "core/game.h"
+#include "devices/graphic_device.h"
 #include "support/at_file_writer.h"
 #include "support/engine_fixture.h"
 #include "support/plain_image_writer.h"
@@ -20,12 +21,16 @@ using namespace testing_support;
 constexpr int32_t kFrames = 16;
 constexpr int32_t kFrameSize = 32;
 constexpr uint32_t kFrameStepMs = 16;
+constexpr int32_t kScreenWidth = 800;
+constexpr int32_t kScreenHeight = 600;
 
 // A game with one template on a 16-frame atlas and `count` animations of it.
 class AtlasScene {
 public:
     explicit AtlasScene(int count) {
         engine_.Start("");
+        // The device opens before the atlas loads, so that its texture is made on it.
+        engine_.Game().graphicDevice->Init(kScreenWidth, kScreenHeight, false, false, "bench", nullptr, nullptr);
         TestPicture atlas = SolidPicture(kFrameSize * kFrames, kFrameSize, 0);
         AtFile file;
         for (int32_t i = 0; i < kFrames; ++i) {
@@ -52,10 +57,10 @@ public:
             p.loops = 0;
             p.visible = true;
             p.subLayer = 1 + i % 4;
-            p.startX = (i * 37) % 800;
-            p.startY = (i * 53) % 600;
-            p.endX = 800 - p.startX;
-            p.endY = 600 - p.startY;
+            p.startX = (i * 37) % kScreenWidth;
+            p.startY = (i * 53) % kScreenHeight;
+            p.endX = kScreenWidth - p.startX;
+            p.endY = kScreenHeight - p.startY;
             p.speed = static_cast<float>(40 + i % 60);
             switch (i % 3) {
             case 1:
@@ -102,7 +107,10 @@ void BM_DrawPass(benchmark::State& state) {
     AtlasScene scene(count);
     CGame& game = scene.Game();
     game.ProcessAnimations();
+    // Every pass draws into one open frame.
+    game.graphicDevice->BeginFrame();
     for (auto _ : state) game.Draw();
+    game.graphicDevice->EndFrame();
     PerAnimation(state, count);
 }
 BENCHMARK(BM_DrawPass)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 // CGame::aniLayers owns the animations and gives their order.
 #pragma once
 
+#include "platform/gfx/matrix.h"
 #include "resources/collision_shape.h"
 
 #include <cstdint>
@@ -132,6 +133,9 @@ public:
     float ratioX = 0.0f, ratioY = 0.0f;
     int32_t signX = 1, signY = 1;
     float speed = 0.0f;  // pixels per second
+    // The owning composition's placement (row-vector convention) and its inverse.
+    platform::gfx::Matrix composeTransform = platform::gfx::Identity();
+    platform::gfx::Matrix composeInverse = platform::gfx::Identity();
 
 private:
     enum class Placement { None, Grid, Unplaced };

@@ -2,10 +2,13 @@
 // movie at its layer and the cursor once more on top.
 #include "animation/ani_template.h"
 #include "animation/animation.h"
-#include "animation/draw_device.h"
 #include "animation/image_frames.h"
 #include "core/game.h"
+#include "devices/d3d_graphic_device.h"
+#include "devices/texture_loader.h"
 #include "resources/image_container.h"
+
+namespace gfx = platform::gfx;
 
 namespace {
 
@@ -13,18 +16,27 @@ namespace {
 constexpr int32_t kMovieAfterAllLayers = -1;
 constexpr int32_t kMovieOnTop = -2;
 
+// Degrees to radians, as a double.
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
 bool HasGraphics(const CAnimation& a) {
     const ImageContainer* container = a.Container();
     return container && container->loadMode != kLoadWithoutTextures;
 }
 
-draw_device::Placement PlacementOf(const CAnimation& a, int32_t alpha, int32_t x, int32_t y) {
-    const ScaleFactors scale = a.GetScale();
-    return {x, y, a.pivotX, a.pivotY, scale.x, scale.y, a.rotation, alpha};
-}
-
 bool IsScaledMode(int32_t scaleMode) {
     return scaleMode == kScaleByY || scaleMode == kScaleFixed || scaleMode == kScaleByPath;
+}
+
+// The device that draws texture rectangles; null while there is none.
+CD3DGraphicDevice* TextureDevice(CGame& game) { return dynamic_cast<CD3DGraphicDevice*>(game.graphicDevice); }
+
+// The atlas texture of a frame record: null when the record names a texture
+// the file does not have, or one that could not be made.
+gfx::Texture* AtlasTexture(const ImageContainer& container, const ImageFrameRecord& record) {
+    if (record.texture < 0 || static_cast<size_t>(record.texture) >= container.textures.size()) return nullptr;
+    const OwnedTextureHolder& holder = container.textures[static_cast<size_t>(record.texture)];
+    return holder ? holder->texture.Get() : nullptr;
 }
 
 void DrawAnimation(CGame& game, CAnimation& a) {
@@ -62,37 +74,62 @@ void CGame::DrawSingleAni(CAnimation& a, int32_t alpha) {
               a.aniTemplate->name.c_str(), frame, count, frame, a.aniTemplate->path.c_str());
         return;
     }
-    if (atlas)
-        DrawAtlasFrame(a, alpha, frame, a.x, a.y);
-    else
+    if (!atlas)
         DrawImageFrame(a, alpha, frame, a.x, a.y);
+    else if (!a.ownerComposeName.empty())
+        DrawAtlasFrameTransformed(a, alpha, frame);
+    else
+        DrawAtlasFrame(a, alpha, frame, a.x, a.y);
 }
 
 void CGame::DrawAtlasFrame(CAnimation& a, int32_t alpha, int32_t frame, int32_t x, int32_t y) {
     const ImageContainer& container = *a.Container();
-    const ImageFrameRecord* record = image_frames::FrameRecord(container, frame);
-    if (!record) return;
-    // A record may name a texture the file does not have, or one that could
-    // not be made: nothing to draw.
-    if (record->texture < 0 || static_cast<size_t>(record->texture) >= container.textures.size()) return;
-    const OwnedTextureHolder& texture = container.textures[static_cast<size_t>(record->texture)];
-    if (!texture || !image_device::HoldsTexture(*texture)) return;
+    const ImageFrameRecord* r = image_frames::FrameRecord(container, frame);
+    CD3DGraphicDevice* device = TextureDevice(*this);
+    if (!r || !device) return;
+    gfx::Texture* texture = AtlasTexture(container, *r);
+    if (!texture) return;
+    if (a.scaleMode == kScaleNone) {
+        device->DrawTexture(texture, r->hotspotX, r->hotspotY, r->x, r->y, r->width, r->height, x, y, 0, 0, alpha,
+                            a.rotation, a.pivotX, a.pivotY);
+    } else if (IsScaledMode(a.scaleMode)) {
+        const ScaleFactors s = a.GetScale();
+        device->DrawTextureEx(texture, r->hotspotX, r->hotspotY, r->x, r->y, r->width, r->height, x, y, 0, 0, s.x,
+                              s.y, a.pivotX, a.pivotY, alpha, a.rotation, a.pivotX, a.pivotY);
+    }
+}
 
-    const draw_device::TextureRect rect{record->hotspotX, record->hotspotY, record->x,
-                                        record->y,        record->width,    record->height};
-    if (a.scaleMode == kScaleNone)
-        draw_device::DrawTexture(*texture, rect, PlacementOf(a, alpha, x, y));
-    else if (IsScaledMode(a.scaleMode))
-        draw_device::DrawTextureEx(*texture, rect, PlacementOf(a, alpha, x, y));
+void CGame::DrawAtlasFrameTransformed(CAnimation& a, int32_t alpha, int32_t frame) {
+    const ImageContainer& container = *a.Container();
+    const ImageFrameRecord* r = image_frames::FrameRecord(container, frame);
+    CD3DGraphicDevice* device = TextureDevice(*this);
+    if (!r || !device) return;
+    gfx::Texture* texture = AtlasTexture(container, *r);
+    if (!texture) return;
+    const ScaleFactors s = IsScaledMode(a.scaleMode) ? a.GetScale() : ScaleFactors{};
+    const float hx = static_cast<float>(r->hotspotX), hy = static_cast<float>(r->hotspotY);
+    const float px = static_cast<float>(a.pivotX), py = static_cast<float>(a.pivotY);
+    const float cx = px - hx, cy = py - hy;
+    // The placement of the animation's own position, then the composition's.
+    gfx::Matrix m = gfx::Multiply(gfx::Scaling(s.x, s.y, 1.0f), gfx::Translation(-s.x * cx, -s.y * cy, 0.0f));
+    m = gfx::Multiply(m, gfx::RotationZ(static_cast<float>(a.rotation * kDegreesToRadians)));
+    m = gfx::Multiply(m, gfx::Translation(s.x * cx, s.y * cy, 0.0f));
+    m = gfx::Multiply(m, gfx::Translation(s.x * hx + static_cast<float>(a.x) - s.x * px,
+                                          s.y * hy + static_cast<float>(a.y) - s.y * py, 0.0f));
+    m = gfx::Multiply(m, a.composeTransform);
+    device->DrawTextureMatrix(texture, r->x, r->y, r->width, r->height, m, alpha);
 }
 
 void CGame::DrawImageFrame(CAnimation& a, int32_t alpha, int32_t frame, int32_t x, int32_t y) {
     const ImageContainer& container = *a.Container();
-    if (frame < 0 || static_cast<size_t>(frame) >= container.images.size()) return;
+    if (!graphicDevice || frame < 0 || static_cast<size_t>(frame) >= container.images.size()) return;
     VImage* image = container.images[static_cast<size_t>(frame)].get();
     if (!image) return;
-    if (a.scaleMode == kScaleNone)
-        draw_device::DrawImageRotated(*image, PlacementOf(a, alpha, x, y));
-    else if (IsScaledMode(a.scaleMode))
-        draw_device::DrawImageEx(*image, PlacementOf(a, alpha, x, y));
+    if (a.scaleMode == kScaleNone) {
+        graphicDevice->DrawImageRotated(image, x, y, 0, 0, alpha, a.rotation, a.pivotX, a.pivotY);
+    } else if (IsScaledMode(a.scaleMode)) {
+        const ScaleFactors s = a.GetScale();
+        graphicDevice->DrawImageEx(image, x, y, 0, 0, s.x, s.y, a.pivotX, a.pivotY, alpha, a.rotation, a.pivotX,
+                                   a.pivotY);
+    }
 }

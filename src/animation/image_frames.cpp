@@ -1,5 +1,6 @@
 #include "animation/image_frames.h"
 
+#include "devices/image.h"
 #include "resources/image_container.h"
 
 namespace image_frames {
@@ -29,6 +30,8 @@ void FrameOffset(const ImageContainer& container, int32_t frame, int32_t& offset
         Hotspot(container, frame, offsetX, offsetY);
         return;
     }
+    if (frame < 0 || static_cast<size_t>(frame) >= container.images.size()) return;
+    if (VImage* image = container.images[static_cast<size_t>(frame)].get()) image->GetSize(offsetX, offsetY);
 }
 
 }  // namespace image_frames

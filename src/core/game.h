@@ -116,6 +116,7 @@ public:
     // The draw pass's draws of one animation (defined with the draw pass).
     void DrawSingleAni(CAnimation& animation, int32_t alpha);
     void DrawAtlasFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);
+    void DrawAtlasFrameTransformed(CAnimation& animation, int32_t alpha, int32_t frame);
     void DrawImageFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);
 
     // ---- Movie (defined by the movie player) ----
