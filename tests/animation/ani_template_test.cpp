@@ -79,7 +79,7 @@ TEST_F(AniTemplateTest, TemplatesShareOrCompleteTheContainerOfTheirPath) {
     game.searchPaths = {"../data/"};
     Data("strip.at", animation_test::At30Strip(3, true));
 
-    // Part 1 then part 0 of one at30 file: the second completes the first's container.
+    // Asked first without shapes, then for everything: the second template completes the container.
     AniTemplate* noShapes = Make("noShapes", "strip.at", kPartWithoutShapes);
     ASSERT_EQ(Containers(), 1u);
     ImageContainer* container = noShapes->container;
