@@ -3,6 +3,8 @@
 // the kill functions, and scenarios that wait for their animations.
 #include "animation_fixture.h"
 
+#include "support/vt_file_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -295,6 +297,14 @@ TEST_F(AnimationScriptTest, SettersChangeTheAnimationTheyFind) {
     Call("SetAniXY('a', 100, 50, 0)");
     EXPECT_EQ(a->x, 100);
     EXPECT_EQ(Call("SetAniXY('nobody', 1, 2)"), 0);
+    // Of a file of images, the current image's offset pair.
+    const std::string picture = testing_support::EncodePng(testing_support::SolidPicture(4, 4, 0xFFFFFFFFu));
+    Data("cells.vt", testing_support::EncodeVt20({}, {{1, 2, picture}, {5, 7, picture}}));
+    Call("createAni('cells', 'cells.vt', 1, 2, 1)");
+    Call("playAni('cells', 0, 0, 1, 2, 2, 1, 0, 0, 0, 0, 0, 1, 9999999, 0, '', '', 'v')");
+    Call("SetAniXY('v', 100, 50)");
+    EXPECT_EQ(Named("v")->x, 95);
+    EXPECT_EQ(Named("v")->y, 43);
 
     EXPECT_EQ(Call("setAniTrans('a', 77)"), 1);
     EXPECT_TRUE(a->alphaGiven);
