@@ -4,6 +4,7 @@
 // of bounds, leak or allocate beyond what the input can describe. With
 // PANTOMIME_FUZZ_SEEDS set it first writes one file of every at form there.
 #include "core/game.h"
+#include "fuzz_support.h"
 #include "devices/graphic_device.h"
 #include "platform/window/window.h"
 #include "resources/image_container.h"
@@ -46,10 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The readers print every magic they test; that is not worth the time here.
     if (!std::freopen("/dev/null", "w", stdout)) return 0;
     workDir = new testing_support::TempDir;
-    CGame& game = CGame::Instance();
-    game.Init();
-    // Textures are made, as after setGraphics.
-    if (!game.graphicDevice->Init(64, 48, false, false, "fuzz", nullptr, nullptr)) std::abort();
+    fuzz_support::OpenGameWithGraphics();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // passing over the same image without decoding must end at the same place.
 // With PANTOMIME_FUZZ_SEEDS set it first writes PNG and DDS streams there.
 #include "core/game.h"
+#include "fuzz_support.h"
 #include "devices/graphic_device.h"
 #include "devices/texture_loader.h"
 #include "platform/window/window.h"
@@ -57,9 +58,7 @@ void ReadImages(const std::string& path, platform::gfx::Device* device) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
     workDir = new testing_support::TempDir;
-    CGame& game = CGame::Instance();
-    game.Init();
-    if (!game.graphicDevice->Init(64, 48, false, false, "fuzz", nullptr, nullptr)) std::abort();
+    fuzz_support::OpenGameWithGraphics();
     return 0;
 }
 

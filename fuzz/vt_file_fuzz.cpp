@@ -3,6 +3,7 @@
 // of bounds, leak or allocate beyond what the input can describe. With
 // PANTOMIME_FUZZ_SEEDS set it first writes one file of every vt form there.
 #include "core/game.h"
+#include "fuzz_support.h"
 #include "devices/graphic_device.h"
 #include "platform/window/window.h"
 #include "resources/image_container.h"
@@ -34,10 +35,7 @@ void WriteSeeds(const std::string& directory) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
     workDir = new testing_support::TempDir;
-    CGame& game = CGame::Instance();
-    game.Init();
-    // Textures are made, as after setGraphics.
-    if (!game.graphicDevice->Init(64, 48, false, false, "fuzz", nullptr, nullptr)) std::abort();
+    fuzz_support::OpenGameWithGraphics();
     return 0;
 }
 

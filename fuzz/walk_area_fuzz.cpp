@@ -1,11 +1,10 @@
 // Fuzzes the walk-area loader and, on every area it accepts, the point tests
 // and the path finder with its clean-up passes. With PANTOMIME_FUZZ_SEEDS set
 // it first writes a few typical walk areas as seeds into that directory.
+#include "fuzz_support.h"
+#include "support/byte_writer.h"
 #include "support/walk_area_writer.h"
 #include "walk/walker.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,29 +15,6 @@
 using namespace testing_support;
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-}
-
-// The input as a file the loader can open by name: an in-memory file, so
-// that each run costs no disk writes.
-class InputFile {
-public:
-    InputFile() : fd_(memfd_create("area.wlk", 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
-    const std::string& Write(const uint8_t* data, size_t size) {
-        if (ftruncate(fd_, 0) != 0 || pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))
-            std::abort();
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
 
 void WriteSeeds(const std::string& directory) {
     std::vector<WalkAreaFile> seeds;
@@ -55,7 +31,7 @@ void WriteSeeds(const std::string& directory) {
     seeds.push_back({8, {}});
     int index = 0;
     for (const WalkAreaFile& seed : seeds)
-        WriteFile(directory + "/seed" + std::to_string(index++), WriteWalkArea(seed));
+        SaveBytes(directory + "/seed" + std::to_string(index++), WriteWalkArea(seed));
 }
 
 }  // namespace
@@ -66,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static InputFile input;
+    static fuzz_support::InputFile input("area.wlk");
     const std::string& path = input.Write(data, size);
 
     Walker walker;

@@ -1,11 +1,10 @@
 // Fuzzes the wave-graph loader and searches between the nodes it reads. With
 // PANTOMIME_FUZZ_SEEDS set it first writes a few typical graphs as seeds into
 // that directory.
+#include "fuzz_support.h"
+#include "support/byte_writer.h"
 #include "support/wave_graph_writer.h"
 #include "walk/wave_graph.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,30 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-}
-
-// The input as a file the loader can open by name: an in-memory file, so
-// that each run costs no disk writes.
-class InputFile {
-public:
-    InputFile()
-        : fd_(memfd_create("graph.txt", 0)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
-    const std::string& Write(const uint8_t* data, size_t size) {
-        if (ftruncate(fd_, 0) != 0 || pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))
-            std::abort();
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
-
 void WriteSeeds(const std::string& directory) {
     const std::vector<std::string> seeds = {
         WriteWaveGraph({{1, {2, 3}}, {2, {4}}, {3, {4}}, {4, {}}}),
@@ -51,7 +26,7 @@ void WriteSeeds(const std::string& directory) {
     };
     int index = 0;
     for (const std::string& seed : seeds)
-        WriteFile(directory + "/seed" + std::to_string(index++), seed);
+        SaveBytes(directory + "/seed" + std::to_string(index++), seed);
 }
 
 }  // namespace
@@ -62,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static InputFile input;
+    static fuzz_support::InputFile input("graph.txt");
     const std::string& path = input.Write(data, size);
 
     WaveGraph graph;
