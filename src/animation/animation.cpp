@@ -3,6 +3,7 @@
 #include "animation/ani_template.h"
 #include "animation/arithmetic.h"
 #include "animation/image_frames.h"
+#include "animation/layer_grid.h"
 #include "core/game.h"
 #include "core/scenario.h"
 #include "resources/image_container.h"
@@ -122,6 +123,11 @@ void CAnimation::EnterGrid() {
         if (templateName.find(group) != std::string::npos) groupLayer = &groupLayerValue;
     // A negative index has no slot list.
     if (!groupLayer || *groupLayer < 0 || subLayer < 0) return;
+    if (*groupLayer > layer_grid::kMaxLayerIndex || subLayer > layer_grid::kMaxLayerIndex) {
+        game.Error("Animation %s: layer %d or GroupLayer %d is above %d\n", name.c_str(), *groupLayer, subLayer,
+                   layer_grid::kMaxLayerIndex);
+        return;
+    }
 
     layer = *groupLayer;
     auto& grid = game.aniLayers;

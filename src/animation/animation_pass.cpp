@@ -102,7 +102,7 @@ void CGame::ProcessAnimations() {
                 }
                 if (UpdateAniMovement(*a, now) || UpdateAniFrames(*a, now)) {
                     delete a;  // its destructor takes it out; the next one moves up to i
-                    if (i < slots.size() && slots[i] == a) ++i;
+                    if (i < slots.size() && slots[i] == a) slots.erase(slots.begin() + static_cast<ptrdiff_t>(i));
                     continue;
                 }
                 ++i;

@@ -9,7 +9,7 @@ namespace {
 
 // Group pause matches "#ALL" exactly, or the text anywhere in the template's name.
 bool GroupMatches(const std::string& groupText, const CAnimation& a) {
-    return groupText == "#ALL" || a.aniTemplate->name.find(groupText) != std::string::npos;
+    return CGame::GroupTextMatches(groupText, a.aniTemplate->name);
 }
 
 }  // namespace

@@ -35,11 +35,6 @@ bool LastArgument(lua_State* L, std::string& text) {
 
 bool Contains(const std::string& name, const std::string& part) { return name.find(part) != std::string::npos; }
 
-int PushNumber(lua_State* L, lua_Number value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
-
 CAnimation* FindAnimation(lua_State* L) { return CGame::Instance().FindAnimation(String(L, 1), true); }
 
 }  // namespace
@@ -255,6 +250,11 @@ int SetAniLayer(lua_State* L) {
                 if (a->name != name) continue;
                 // A negative GroupLayer names no slot list: the animation stays where it is.
                 if (groupLayer < 0) return PushNumber(L, 0);
+                if (groupLayer > layer_grid::kMaxLayerIndex) {
+                    game.Error("SetAniLayer: GroupLayer %d of animation %s is above %d\n", groupLayer, name.c_str(),
+                               layer_grid::kMaxLayerIndex);
+                    return PushNumber(L, 0);
+                }
                 slots.erase(entry);
                 a->subLayer = groupLayer;
                 const size_t sub = static_cast<size_t>(groupLayer);

@@ -41,7 +41,8 @@ gfx::Texture* AtlasTexture(const ImageContainer& container, const ImageFrameReco
 
 void DrawAnimation(CGame& game, CAnimation& a) {
     const int32_t alpha = a.alphaGiven ? a.alpha : 255;
-    // An animation with both kinds of exposure sheet is never drawn.
+    // Animations bound to an exposure sheet are drawn by the sheet draws, which
+    // come with the sheets; here only the single-image draw exists.
     if (!a.xSheet && !a.xSheet20) game.DrawSingleAni(a, alpha);
 }
 

@@ -19,8 +19,8 @@ void DeleteFromList(std::vector<CAnimation*>& list, const std::function<bool(con
         }
         delete a;
         // The next one now sits at i; should the destructor not have found its
-        // entry, step over it so that the walk still ends.
-        if (i < list.size() && list[i] == a) ++i;
+        // entry, take the freed pointer out here so that nothing reads it again.
+        if (i < list.size() && list[i] == a) list.erase(list.begin() + static_cast<ptrdiff_t>(i));
     }
 }
 

@@ -3,12 +3,18 @@
 // slot that took the deleted animation's place so that none is skipped.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class AniTemplate;
 class CAnimation;
 
 namespace layer_grid {
+
+// The highest layer and GroupLayer index an animation may take. The grid grows
+// to the indices it is given, so a script's typo must not ask for gigabytes or
+// leave every pass walking millions of empty lists.
+constexpr int32_t kMaxLayerIndex = 4095;
 
 // Deletes every animation of the grid for which `match` is true.
 void DeleteMatching(const std::function<bool(const CAnimation&)>& match);

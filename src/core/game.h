@@ -83,6 +83,9 @@ public:
     CAnimation* FindAnimation(const std::string& name, bool skipComposeAnimations);
     bool SetGroupLayer(const std::string& groupName, int32_t layer);
     void SetGroupPause(const std::string& groupText, bool pause);
+    // Whether group pause's text names an object of this name: "#ALL", or the
+    // text anywhere in the name (an empty text is in every name).
+    static bool GroupTextMatches(const std::string& groupText, const std::string& name);
     int IsXSheet20File(const std::string& fileName);
     // The one file-resolution rule of every data-file loader: lastFoundDir + name,
     // then each search directory + name; the winning directory becomes

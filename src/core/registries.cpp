@@ -10,12 +10,11 @@ namespace {
 
 constexpr size_t kLineCapacity = 1000;  // 999 characters a line, its end included
 
-// Group pause matches "#ALL" exactly, or the text anywhere in the name.
-bool GroupMatches(const std::string& groupText, const std::string& name) {
+}  // namespace
+
+bool CGame::GroupTextMatches(const std::string& groupText, const std::string& name) {
     return groupText == "#ALL" || name.find(groupText) != std::string::npos;
 }
-
-}  // namespace
 
 AniTemplate* CGame::FindAniTemplate(const std::string& name) {
     auto found = aniTemplates.find(name);
@@ -32,7 +31,7 @@ void CGame::SetGroupPause(const std::string& groupText, bool pause) {
     PauseAnimationGroup(groupText, pause, now);
     PauseSoundSampleGroup(groupText, pause);
     for (Scenario* s : scenarios)
-        if (GroupMatches(groupText, s->functionName)) s->groupPaused = pause;
+        if (GroupTextMatches(groupText, s->functionName)) s->groupPaused = pause;
 }
 
 int CGame::IsXSheet20File(const std::string& fileName) {

@@ -8,8 +8,17 @@
 #include <algorithm>
 
 namespace {
+
 constexpr int kCollectStep = 2048;  // incremental collection at the end of every pass
+
+// The collector runs the scripts' finalizers: in a protected call, so that an
+// error in one is an ordinary Lua error and not the end of the process.
+int CollectStep(lua_State* L) {
+    lua_gc(L, LUA_GCSTEP, kCollectStep);
+    return 0;
 }
+
+}  // namespace
 
 void CGame::ProcessScenarios() {
     const uint32_t now = frameTime;
@@ -52,5 +61,8 @@ void CGame::ProcessScenarios() {
         else
             ++i;
     }
-    if (luaState) lua_gc(luaState, LUA_GCSTEP, kCollectStep);
+    if (luaState) {
+        lua_cpcall(luaState, CollectStep, nullptr);
+        RaisePendingException();
+    }
 }

@@ -29,6 +29,11 @@ std::string String(lua_State* L, int index) {
     return std::string(text, length);
 }
 
+int PushNumber(lua_State* L, lua_Number value) {
+    lua_pushnumber(L, value);
+    return 1;
+}
+
 int YieldWaiting(lua_State* L) {
     lua_pushnumber(L, 0);
     return lua_yield(L, 1);

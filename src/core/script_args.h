@@ -23,6 +23,9 @@ bool Flag(lua_State* L, int index);
 // A name or text: a string, or a number as its text; anything else is empty.
 std::string String(lua_State* L, int index);
 
+// Pushes one number and returns the result count 1, for `return PushNumber(L, v);`.
+int PushNumber(lua_State* L, lua_Number value);
+
 // The end of every waiting script function: the caller has already made the
 // scenario not due; this pushes the number 0 and yields it.
 int YieldWaiting(lua_State* L);

@@ -103,9 +103,10 @@ int finishGame(lua_State* L) {
     return 1;
 }
 
-int CallGC(lua_State*) {
-    CGame& game = CGame::Instance();
-    if (game.luaState) lua_gc(game.luaState, LUA_GCCOLLECT, 0);
+int CallGC(lua_State* L) {
+    // On the calling state: the finalizers the collection runs are then inside
+    // the caller's own protected call.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }
 

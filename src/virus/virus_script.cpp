@@ -12,11 +12,6 @@ namespace {
 // readers then answer 0 and the other functions do nothing.
 VirusBoard* Board() { return CGame::Instance().virusBoard; }
 
-int PushNumber(lua_State* L, int32_t value) {
-    lua_pushnumber(L, value);
-    return 1;
-}
-
 }  // namespace
 
 namespace scripts {
@@ -45,7 +40,7 @@ int VirusInit(lua_State* L) {
 
 int VirusGetCell(lua_State* L) {
     VirusBoard* board = Board();
-    return PushNumber(L, board ? board->GetCell(Int(L, 1)) : 0);
+    return script_args::PushNumber(L, board ? board->GetCell(Int(L, 1)) : 0);
 }
 
 int VirusSetCell(lua_State* L) {
@@ -55,12 +50,12 @@ int VirusSetCell(lua_State* L) {
 
 int VirusPlayerTurn(lua_State* L) {
     VirusBoard* board = Board();
-    return PushNumber(L, board ? board->PlayerTurn(Int(L, 1)) : 0);
+    return script_args::PushNumber(L, board ? board->PlayerTurn(Int(L, 1)) : 0);
 }
 
 int VirusCheckColor(lua_State* L) {
     VirusBoard* board = Board();
-    return PushNumber(L, board ? board->CheckColor(Int(L, 1)) : 0);
+    return script_args::PushNumber(L, board ? board->CheckColor(Int(L, 1)) : 0);
 }
 
 int VirusEnemyTurn(lua_State* L) {
@@ -70,7 +65,7 @@ int VirusEnemyTurn(lua_State* L) {
 
 int VirusCheckTurn(lua_State* L) {
     VirusBoard* board = Board();
-    return PushNumber(L, board && board->CheckTurn(Int(L, 1)) ? 1 : 0);
+    return script_args::PushNumber(L, board && board->CheckTurn(Int(L, 1)) ? 1 : 0);
 }
 
 int VirusHighlightBonus(lua_State* L) {
@@ -80,7 +75,7 @@ int VirusHighlightBonus(lua_State* L) {
 
 int VirusGetHighCell(lua_State* L) {
     VirusBoard* board = Board();
-    return PushNumber(L, board ? board->GetHighCell(Int(L, 1)) : 0);
+    return script_args::PushNumber(L, board ? board->GetHighCell(Int(L, 1)) : 0);
 }
 
 }  // namespace scripts

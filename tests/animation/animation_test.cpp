@@ -160,6 +160,23 @@ TEST_F(AnimationTest, WithoutGroupOrGroupLayerItEntersNoSlotListAndGoesQuietly) 
     delete waiter;
 }
 
+TEST_F(AnimationTest, LayersAboveTheLimitAreReportedAndTakeNoSlot) {
+    CGame& game = Game();
+    new AniTemplate("far", Data("strip.at", animation_test::At30Strip(2, false)), {});
+    game.SetGroupLayer("far", 2);
+    CAnimation* deep = Play({.name = "deep", .templateName = "far", .subLayer = 2000000000});
+    EXPECT_FALSE(deep->IsInGrid());
+    EXPECT_TRUE(game.aniLayers.empty());  // nothing grew for it
+    CAnimation* a = Play({.name = "near", .templateName = "far", .subLayer = 1});
+    ASSERT_TRUE(a->IsInGrid());
+    engine.CreateConsole();
+    engine.Lua("r = SetAniLayer('near', 2000000000)");
+    EXPECT_EQ(engine.Number("r"), 0);
+    EXPECT_EQ(a->subLayer, 1);
+    EXPECT_NE(engine.ConsoleLog().find("SetAniLayer: GroupLayer 2000000000 of animation near is above 4095"),
+              std::string::npos);
+}
+
 TEST_F(AnimationTest, AReportedConstructionStopsAndLeavesNothingBehind) {
     engine.CreateConsole();
     CGame& game = Game();

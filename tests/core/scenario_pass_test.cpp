@@ -281,3 +281,31 @@ TEST(ScenarioPass, CoroutineSurvivesACollectionDuringItsOwnKill) {
 }
 
 }  // namespace
+
+namespace {
+
+// Finalizers run by the pass's collection step or by CallGC: an error in one is
+// an ordinary Lua error, not the end of the process.
+TEST(ScenarioPass, FinalizerErrorsDuringCollectionAreContained) {
+    for (const char* collect : {"", "CallGC()"}) {
+        SCOPED_TRACE(*collect ? collect : "pass step");
+        EngineFixture engine;
+        ASSERT_TRUE(engine.Start(std::string(R"(
+            function f()
+                for i = 1, 50 do
+                    local p = newproxy(true)
+                    getmetatable(p).__gc = function() error("boom") end
+                end
+                )") + collect + R"(
+                survived = 1
+            end
+            playScn("f", 0, 0)
+        )"));
+        engine.RunFrames(20);
+        EXPECT_FALSE(engine.Game().halted);
+        // With CallGC the finalizer's error ends the scenario's run; in the pass it is dropped.
+        EXPECT_EQ(engine.IsNil("survived"), *collect != '\0');
+    }
+}
+
+}  // namespace

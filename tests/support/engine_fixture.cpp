@@ -88,6 +88,11 @@ void EngineFixture::Lua(const std::string& chunk) {
         ADD_FAILURE() << "Lua error: " << (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
     }
     lua_settop(L, top);
+    // An exception a script function stored must not surface in a later step.
+    if (game_->pendingException) {
+        game_->pendingException = nullptr;
+        ADD_FAILURE() << "a script function raised an exception";
+    }
 }
 
 double EngineFixture::Number(const std::string& global) {
