@@ -28,6 +28,7 @@ test: build build-sanitize
 
 bench: build
 	./build/release/bench/pantomime_bench
+	./build/release/bench/pantomime_gl_reference_bench
 
 fuzz: deps
 	cmake --preset fuzz

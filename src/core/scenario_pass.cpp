@@ -62,7 +62,9 @@ void CGame::ProcessScenarios() {
             ++i;
     }
     if (luaState) {
-        lua_cpcall(luaState, CollectStep, nullptr);
+        // A failed step leaves its error value on the stack; the collection is
+        // not the scripts' to fail, so the value goes.
+        if (lua_cpcall(luaState, CollectStep, nullptr) != 0) lua_pop(luaState, 1);
         RaisePendingException();
     }
 }

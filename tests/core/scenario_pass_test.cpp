@@ -303,6 +303,7 @@ TEST(ScenarioPass, FinalizerErrorsDuringCollectionAreContained) {
         )"));
         engine.RunFrames(20);
         EXPECT_FALSE(engine.Game().halted);
+        EXPECT_EQ(lua_gettop(engine.Game().luaState), 0) << "a failed collection step left its error behind";
         // With CallGC the finalizer's error ends the scenario's run; in the pass it is dropped.
         EXPECT_EQ(engine.IsNil("survived"), *collect != '\0');
     }

@@ -1,0 +1,74 @@
+// The benchmark program's entry: the usual console report, followed by the
+// ratios the fill-rate goals are stated in, computed from the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps every fill-rate result ("pixels/s") by its function and arguments and
+// prints, once all have run, each sprite fill rate against memcpy of the same
+// bytes and against SDL's software renderer drawing the same scene.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, as the library's own report does.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const auto rate = run.counters.find("pixels/s");
+            if (rate == run.counters.end()) continue;
+            rates_[run.run_name.function_name][run.run_name.args] = rate->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto fills = rates_.find("BM_SpriteFill");
+        if (fills == rates_.end()) return;
+        std::printf("\nSprite fill rate as a ratio (higher is better):\n");
+        std::printf("%-32s %10s %12s %12s\n", "scene", "Gpixel/s", "vs memcpy", "vs SDL soft");
+        for (const auto& [args, rate] : fills->second) {
+            const std::string scene = SceneOf(args);
+            std::printf("%-32s %10.3f %12s %12s\n", args.c_str(), rate / 1e9,
+                        Ratio(rate, "BM_MemcpyOfTheSameBytes", scene).c_str(),
+                        Ratio(rate, "BM_SdlSoftwareRenderer", scene).c_str());
+        }
+    }
+
+private:
+    // "kind:0/full:1/threads:8" names the scene "kind:0/full:1".
+    static std::string SceneOf(const std::string& args) {
+        const size_t threads = args.find("/threads:");
+        return threads == std::string::npos ? args : args.substr(0, threads);
+    }
+
+    std::string Ratio(double rate, const std::string& function, const std::string& scene) const {
+        const auto f = rates_.find(function);
+        if (f == rates_.end()) return "-";
+        const auto r = f->second.find(scene);
+        if (r == f->second.end() || r->second <= 0) return "-";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", rate / r->second);
+        return text;
+    }
+
+    std::map<std::string, std::map<std::string, double>> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
