@@ -167,24 +167,24 @@ TEST(ScenarioPass, StartArgumentsArriveTypedInSignatureOrder) {
             local parts = {}
             for i = 1, select('#', ...) do
                 local v = select(i, ...)
-                parts[#parts + 1] = type(v) .. ":" .. tostring(v)
+                parts[#parts + 1] = type(v) .. ":" .. (v ~= v and "nan" or tostring(v))
             end
             got = table.concat(parts, " ")
         end
-        playScn("f", 0, 1, "named", 3, 2.5, true, "text", "12", 3e10, 1/0, -2147483648)
+        playScn("f", 0, 1, "named", 3, 2.5, true, "text", "12", 3e10, 1/0, -2147483648, 0/0)
         playScn("f", 0, 1, nil, 5)
     )"));
     CGame& game = engine.Game();
     ASSERT_EQ(game.scenarios.size(), 2u);
     EXPECT_EQ(std::string(game.scenarios[0]->signature.begin(), game.scenarios[0]->signature.end()),
-              "ldbslddl");
+              "ldbslddld");
     EXPECT_EQ(game.scenarios[0]->name, "named");
     EXPECT_EQ(game.scenarios[1]->name, "");
     delete game.scenarios[1];  // run only the first one
     engine.RunFrames(1);
     EXPECT_EQ(engine.String("got"),
               "number:3 number:2.5 boolean:true string:text number:12 number:30000000000 "
-              "number:inf number:-2147483648");
+              "number:inf number:-2147483648 number:nan");
 }
 
 TEST(ScenarioPass, NilStartArgumentIsReportedAndSkipped) {
