@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using testing_support::EngineFixture;
 
@@ -103,6 +106,25 @@ TEST(SystemScripts, FileListsByNameAndByTime) {
     EXPECT_EQ(engine.Number("FilesNum"), 4);
     EXPECT_EQ(engine.String("first"), "it's.sav");
     EXPECT_EQ(std::filesystem::current_path().string(), cwd);
+}
+
+// Whatever a file is called, the list is text the script can run: every name
+// comes back exactly, and no name can add code of its own.
+TEST(SystemScripts, FileListNamesComeBackExactly) {
+    EngineFixture engine;
+    ASSERT_TRUE(engine.Start("x = 1"));
+    const std::vector<std::string> names = {"back\\slash.sav", "line\nbreak.sav", "bell\a.sav",
+                                            "x' .. os.exit(3) .. '.sav", "q\\'.sav", "]].sav"};
+    for (const std::string& name : names) engine.WriteFile("odd/" + name, "x");
+    engine.Lua("assert(loadstring(getFileListInDir('../odd', '*.sav', 1)))() "
+               "got = {} for i = 0, FilesNum - 1 do got[#got + 1] = FilesList[i] end "
+               "table.sort(got) joined = table.concat(got, '|')");
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::string joined;
+    for (const std::string& name : sorted) joined += (joined.empty() ? "" : "|") + name;
+    EXPECT_EQ(engine.Number("FilesNum"), static_cast<double>(names.size()));
+    EXPECT_EQ(engine.String("joined"), joined);
 }
 
 TEST(SystemScripts, TimersCountFromSetTimer) {
