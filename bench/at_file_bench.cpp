@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,9 @@ Atlas MakeAtlas() {
 }
 
 // Decodes the PNG at the file's position the way textures are decoded: 8-bit
-// B, G, R, A rows; the position ends after the image.
-bool DecodePng(std::FILE* file, std::vector<png_byte>& pixels) {
+// B, G, R, A rows into new memory, as each texture is; the position ends after
+// the image.
+bool DecodePng(std::FILE* file, std::unique_ptr<png_byte[]>& pixels) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     bool ok = false;
@@ -90,9 +92,9 @@ bool DecodePng(std::FILE* file, std::vector<png_byte>& pixels) {
         png_read_update_info(png, info);
         const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
         const size_t rowBytes = png_get_rowbytes(png, info);
-        pixels.resize(rowBytes * height);
+        pixels.reset(new png_byte[rowBytes * height]);  // left uninitialised: libpng writes every byte
         std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + rowBytes * y;
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.get() + rowBytes * y;
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
         ok = width == static_cast<png_uint_32>(kTextureSide);
@@ -133,13 +135,13 @@ BENCHMARK(BM_LoadAt30Atlas)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAtlasPngsWithLibpng(benchmark::State& state) {
     AtlasFiles files;
-    std::vector<png_byte> pixels;
     for (auto _ : state) {
         std::FILE* file = std::fopen(files.Path().c_str(), "rb");
-        for (size_t offset : files.Content().textureOffsets) {
-            std::fseek(file, static_cast<long>(offset), SEEK_SET);
-            if (!DecodePng(file, pixels)) state.SkipWithError("a texture did not decode");
-            benchmark::DoNotOptimize(pixels.data());
+        std::vector<std::unique_ptr<png_byte[]>> textures(files.Content().textureOffsets.size());
+        for (size_t t = 0; t < textures.size(); ++t) {
+            std::fseek(file, static_cast<long>(files.Content().textureOffsets[t]), SEEK_SET);
+            if (!DecodePng(file, textures[t])) state.SkipWithError("a texture did not decode");
+            benchmark::DoNotOptimize(textures[t].get());
         }
         std::fclose(file);
     }
