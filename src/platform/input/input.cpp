@@ -47,9 +47,11 @@ void DeliverTo(DeviceKind kind, Origin windowId, const Event& event) {
 // changes that are still waiting in SDL's queue (left there for the pump).
 // Without this an acquire loop that waits for the focus would wait for ever,
 // since nothing pumps while it waits, and a device acquired on such a change
-// would be lost again at its first read.
-bool CurrentFocus(const window::Window& window) {
-    bool focus = window.HasFocus();
+// would be lost again at its first read. A window that no longer lives has none.
+bool CurrentFocus(uint32_t windowId) {
+    const window::Window* window = window::FindWindow(windowId);
+    if (!window) return false;
+    bool focus = window->HasFocus();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return focus;
     SDL_PumpEvents();
     const int pending = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
@@ -59,7 +61,7 @@ bool CurrentFocus(const window::Window& window) {
                                    SDL_WINDOWEVENT);
     for (int i = 0; i < got; ++i) {
         const SDL_WindowEvent& e = events[static_cast<size_t>(i)].window;
-        if (e.windowID != window.Id()) continue;
+        if (e.windowID != windowId) continue;
         if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus = true;
         if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) focus = false;
     }
@@ -209,9 +211,9 @@ Device::~Device() {
     std::erase(liveDevices, this);
 }
 
-bool Device::SetCooperativeLevel(window::Window* window, CooperativeLevel level) {
+bool Device::SetCooperativeLevel(const window::Window* window, CooperativeLevel level) {
     if (!window || acquired_) return false;
-    window_ = window;
+    windowId_ = window->Id();
     level_ = level;
     return true;
 }
@@ -231,7 +233,7 @@ Result Device::Acquire() {
             return scripted.answer;
         }
     }
-    if (window_ && level_.foreground && !CurrentFocus(*window_)) {
+    if (Foreground() && !CurrentFocus(*windowId_)) {
         SetAcquired(false);
         return Result::OtherAppHasPriority;
     }
@@ -259,18 +261,18 @@ void Device::SetAcquired(bool acquired) {
     if (acquired_ == acquired) return;
     acquired_ = acquired;
     // The mouse moves relatively (no cursor, no window edge) while acquired with a window.
-    if (kind_ == DeviceKind::Mouse && window_ && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    if (kind_ == DeviceKind::Mouse && windowId_ && SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_SetRelativeMouseMode(acquired ? SDL_TRUE : SDL_FALSE);
 }
 
 void Device::OnFocusLost(uint32_t windowId) {
-    if (acquired_ && window_ && level_.foreground && window_->Id() == windowId) Lose();
+    if (acquired_ && Foreground() && *windowId_ == windowId) Lose();
 }
 
-bool Device::Accepts(uint32_t windowId) const { return !window_ || window_->Id() == windowId; }
+bool Device::Accepts(uint32_t windowId) const { return !windowId_ || *windowId_ == windowId; }
 
 Result Device::CheckReadable() {
-    if (acquired_ && window_ && level_.foreground && !CurrentFocus(*window_)) Lose();
+    if (acquired_ && Foreground() && !CurrentFocus(*windowId_)) Lose();
     if (lost_) return Result::InputLost;
     if (!acquired_) return Result::NotAcquired;
     return Result::Ok;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace platform::window {
@@ -74,8 +75,10 @@ public:
     DeviceKind Kind() const { return kind_; }
 
     // Binds the device to a window (events of other windows are ignored).
-    // Fails for a null window and while the device is acquired.
-    bool SetCooperativeLevel(window::Window* window, CooperativeLevel level);
+    // Fails for a null window and while the device is acquired. The device
+    // keeps the window's id, so it may outlive the window: a foreground device
+    // then finds no focus.
+    bool SetCooperativeLevel(const window::Window* window, CooperativeLevel level);
     // How many events the buffer holds; later events are dropped until it is
     // read. 0 (the initial value) keeps none. Fails while the device is acquired.
     bool SetBufferSize(uint32_t events);
@@ -108,9 +111,11 @@ protected:
 
 private:
     void SetAcquired(bool acquired);
+    // True when bound to a window in the foreground mode.
+    bool Foreground() const { return windowId_ && level_.foreground; }
 
     DeviceKind kind_;
-    window::Window* window_ = nullptr;
+    std::optional<uint32_t> windowId_;  // none: unbound
     CooperativeLevel level_;
     uint32_t bufferSize_ = 0;
     bool acquired_ = false;

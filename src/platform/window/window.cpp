@@ -30,7 +30,7 @@ bool Testing() {
     return testing && *testing && std::string(testing) != "0";
 }
 
-Window* FindWindow(uint32_t id) {
+Window* FindLiveWindow(uint32_t id) {
     for (Window* w : liveWindows)
         if (w->Id() == id) return w;
     return nullptr;
@@ -129,6 +129,8 @@ void Window::Deliver(Message message) {
     if (procedure_) procedure_(message);
 }
 
+const Window* FindWindow(uint32_t id) { return FindLiveWindow(id); }
+
 void PumpMessages() {
     if (!videoStarted) return;
     SDL_Event event;
@@ -138,7 +140,7 @@ void PumpMessages() {
             const std::vector<Window*> windows = liveWindows;
             for (Window* w : windows) w->Deliver(Message::Quit);
         } else if (event.type == SDL_WINDOWEVENT) {
-            if (Window* w = FindWindow(event.window.windowID)) {
+            if (Window* w = FindLiveWindow(event.window.windowID)) {
                 switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: w->Deliver(Message::Destroy); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: w->SetFocus(true); break;

@@ -76,6 +76,10 @@ private:
     Procedure procedure_;
 };
 
+// The live window with this id, null when none has it. For a look at once:
+// whoever keeps a window's identity keeps the id, which outlives the window.
+const Window* FindWindow(uint32_t id);
+
 // Drains SDL's event queue: a window's close becomes Destroy for its procedure,
 // SDL_QUIT becomes Quit for every window; other events go to the listeners
 // (the input layer). Does nothing when video was never started.
