@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -177,6 +179,44 @@ TEST_F(InputService, TheBufferKeepsTheOldestEventsWhileAcquired) {
     ASSERT_EQ(unbuffered.Acquire(), Result::Ok);
     InjectMouseMotion(4, 4);
     EXPECT_TRUE(ReadAll(unbuffered).empty());
+}
+
+// The ring the buffer is kept in wraps and grows while it holds events; the
+// order and the drops must stay those of a plain queue of the buffer's size.
+TEST_F(InputService, TheBufferKeepsItsOrderAsItWrapsAndGrows) {
+    constexpr size_t kSize = 40;
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.SetBufferSize(kSize));
+    ASSERT_EQ(keyboard.Acquire(), Result::Ok);
+    std::vector<Event> expected;  // what a plain queue would hold
+    uint8_t next = 1;
+    auto push = [&](int n) {
+        for (int i = 0; i < n; ++i, ++next) {
+            InjectKey(next, true);
+            if (expected.size() < kSize) expected.push_back({next, kPressBit});
+        }
+    };
+    auto read = [&](size_t n) {
+        std::vector<Event> got(n);
+        size_t count = 0;
+        ASSERT_EQ(keyboard.GetDeviceData(got, count), Result::Ok);
+        const size_t want = std::min(n, expected.size());
+        ASSERT_EQ(count, want);
+        got.resize(count);
+        EXPECT_EQ(got, std::vector<Event>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(want)));
+        expected.erase(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(want));
+    };
+    // Reads from the front leave the oldest event in the middle of the ring, so
+    // the ring wraps, and then grows, around it; at the buffer's size it drops.
+    const struct {
+        int pushes;
+        size_t reads;
+    } steps[] = {{10, 4}, {12, 0}, {9, 5}, {30, 7}, {3, 64}, {50, 39}, {1, 64}};
+    for (const auto& step : steps) {
+        push(step.pushes);
+        read(step.reads);
+    }
+    EXPECT_TRUE(ReadAll(keyboard).empty());
 }
 
 TEST_F(InputService, ForegroundDevicesFollowTheFocusOfTheirWindow) {

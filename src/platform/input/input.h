@@ -6,10 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace platform::window {
 class Window;
@@ -113,6 +113,8 @@ private:
     void SetAcquired(bool acquired);
     // True when bound to a window in the foreground mode.
     bool Foreground() const { return windowId_ && level_.foreground; }
+    void ClearBuffer() { head_ = count_ = 0; }
+    void GrowBuffer();
 
     DeviceKind kind_;
     std::optional<uint32_t> windowId_;  // none: unbound
@@ -120,7 +122,11 @@ private:
     uint32_t bufferSize_ = 0;
     bool acquired_ = false;
     bool lost_ = false;
-    std::deque<Event> queue_;
+    // The buffer: a ring of count_ events from head_, grown as needed up to
+    // bufferSize_ and never shrunk, so buffering takes no allocation per event.
+    std::vector<Event> ring_;
+    size_t head_ = 0;
+    size_t count_ = 0;
 };
 
 class Keyboard final : public Device {

@@ -90,7 +90,9 @@ void PostQuit();
 void PostClose(const Window& window);
 
 using EventListener = std::function<void(const SDL_Event&)>;
-// Listeners see every event the pump takes; the id removes it again.
+// Listeners see every event the pump takes; the id removes it again. A
+// listener added while an event is handed out first sees the next one; one
+// removed meanwhile sees no more, not even the rest of that event's round.
 int AddEventListener(EventListener listener);
 void RemoveEventListener(int id);
 
