@@ -32,7 +32,10 @@ protected:
         device = static_cast<CD3DGraphicDevice*>(engine.Game().graphicDevice);
         ASSERT_NE(device, nullptr);
     }
-    void TearDown() override { platform::window::SetFakeDisplaySize(0, 0); }
+    void TearDown() override {
+        platform::window::SetFakeDisplaySize(0, 0);
+        platform::gfx::SimulatePresenterFailure(platform::gfx::PresenterFailure::None);
+    }
 
     bool Open(int32_t width = 64, int32_t height = 48, bool fullscreen = false, bool native = false) {
         return device->Init(width, height, fullscreen, native, "test", nullptr, nullptr);

@@ -126,6 +126,43 @@ TEST_F(DeviceTest, ADeviceThatCannotBeMadeIsReportedOnStandardOutput) {
     EXPECT_FALSE(Open(0, 10));  // no window of that size
 }
 
+// Frames that cannot be shown in the window make the device useless on a
+// display, so Init fails as for any device that cannot be made; headless the
+// frames are still composited for whoever reads them.
+TEST_F(DeviceTest, InitFailsWhenFramesCannotBeShownOnADisplay) {
+    struct Case {
+        const char* what;
+        gfx::PresenterFailure failure;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a renderer", gfx::PresenterFailure::None, true},
+        {"no renderer, headless", gfx::PresenterFailure::AsHeadless, true},
+        {"no renderer on a display", gfx::PresenterFailure::AsDisplay, false},
+    };
+    for (const Case& c : cases) {
+        gfx::SimulatePresenterFailure(c.failure);
+        testing::internal::CaptureStdout();
+        const bool opened = Open();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.opens ? "" : "Can't create Direct 3D device") << c.what;
+        EXPECT_EQ(opened, c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(device->GetD3DDevice(), nullptr) << c.what;
+            EXPECT_EQ(PublishedDevice(), nullptr) << c.what;
+            continue;
+        }
+        auto image = MakeImage(2, 2, [](int32_t, int32_t) { return 0xFF0000FFu; });
+        device->BeginFrame();
+        device->DrawImageRotated(image.get(), 3, 4, 0, 0, 255, 0.0f, 0, 0);
+        device->EndFrame();
+        EXPECT_EQ(device->GetD3DDevice()->PresentCount(), 1u) << c.what;
+        EXPECT_EQ(Pixel(3, 4), 0xFF0000FFu) << c.what;
+    }
+    // Once the renderer can be made the device opens again.
+    gfx::SimulatePresenterFailure(gfx::PresenterFailure::None);
+    EXPECT_TRUE(Open());
+}
+
 TEST_F(DeviceTest, TheFrameLoopBracketsEveryFrameAndEndsWhenTheWindowCloses) {
     ASSERT_TRUE(Open());
     gfx::Device* d = device->GetD3DDevice();

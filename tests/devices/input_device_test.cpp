@@ -353,6 +353,40 @@ TEST_F(InputDeviceTest, NoInputWhileTheGameWindowHasNoFocus) {
     EXPECT_EQ(x, 4);
 }
 
+// The game window can go before the input device: the engine releases its
+// devices in turn, and a graphics device opened again (or failing to) drops its
+// window while the input device is still bound to it. Until the input device is
+// opened on a new window it reads nothing; nothing touches the old window.
+TEST_F(InputDeviceTest, TheGameWindowMayGoFirst) {
+    InjectKey(0x1E, true);
+    device.Update();
+    ASSERT_TRUE(device.IsDown(30));
+    const uint32_t oldWindow = GameWindow().Id();
+
+    graphics->Shutdown();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = oldWindow;
+    e.key.keysym.scancode = SDL_SCANCODE_B;
+    SDL_PushEvent(&e);
+    platform::window::PumpMessages();
+    const uint32_t before = engine.Clock().Value();
+    device.Update();
+    EXPECT_EQ(engine.Clock().Value(), before);  // no wait for a focus that cannot come
+    EXPECT_FALSE(device.IsDown(30));
+    EXPECT_FALSE(device.IsDown(45));
+
+    // Opened again on the graphics device's next window, it reads as before.
+    delete engine.Game().graphicDevice;
+    graphics = new FakeGraphicDevice(kWidth, kHeight);
+    engine.Game().graphicDevice = graphics;
+    ASSERT_TRUE(device.Init());
+    InjectKey(0x30, true);
+    device.Update();
+    EXPECT_TRUE(device.IsDown(45));
+    device.Release();
+}
+
 // ---- Init ----
 
 struct InitFailure {

@@ -34,6 +34,26 @@ TEST(GfxDevice, TheSystemAnswersOnlyItsOwnVersionAndMakesWindowedBackBuffersOfTh
     EXPECT_FALSE(none);
 }
 
+// A device whose frames cannot reach its window: not made, or not reset, on a
+// display; headless it is made and reset all the same.
+TEST(GfxDevice, WithoutAPresenterOnlyAHeadlessDeviceIsMadeOrReset) {
+    TestDevice d;
+    ASSERT_TRUE(d.device);
+    gfx::PresentParameters p = d.params;
+    gfx::Ref<gfx::Device> other;
+    gfx::SimulatePresenterFailure(gfx::PresenterFailure::AsDisplay);
+    EXPECT_EQ(d.system->CreateDevice(0, d.window.get(), gfx::CreateSoftwareVertexProcessing, p, other),
+              Result::NotAvailable);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(d.device->Reset(p), Result::NotAvailable);
+    gfx::SimulatePresenterFailure(gfx::PresenterFailure::AsHeadless);
+    EXPECT_EQ(d.device->Reset(p), Result::Ok);
+    EXPECT_EQ(d.system->CreateDevice(0, d.window.get(), gfx::CreateSoftwareVertexProcessing, p, other), Result::Ok);
+    EXPECT_TRUE(other);
+    EXPECT_EQ(other->Present(), Result::Ok);
+    gfx::SimulatePresenterFailure(gfx::PresenterFailure::None);
+}
+
 TEST(GfxDevice, ALostDeviceRecoversOnlyThroughReset) {
     TestDevice d;
     EXPECT_EQ(d.device->Present(), Result::Ok);

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -31,19 +33,19 @@ protected:
         return events;
     }
 
-    static void PushKey(const window::Window& w, SDL_Scancode code, bool down, bool repeat = false) {
+    static void PushKey(uint32_t windowId, SDL_Scancode code, bool down, bool repeat = false) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = w.Id();
+        e.key.windowID = windowId;
         e.key.repeat = repeat ? 1 : 0;
         e.key.keysym.scancode = code;
         SDL_PushEvent(&e);
     }
 
-    static void PushButton(const window::Window& w, uint8_t button, bool down) {
+    static void PushButton(uint32_t windowId, uint8_t button, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = w.Id();
+        e.button.windowID = windowId;
         e.button.button = button;
         SDL_PushEvent(&e);
     }
@@ -57,10 +59,10 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    static void PushFocus(const window::Window& w, bool gained) {
+    static void PushFocus(uint32_t windowId, bool gained) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
-        e.window.windowID = w.Id();
+        e.window.windowID = windowId;
         e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
         SDL_PushEvent(&e);
     }
@@ -100,20 +102,20 @@ TEST_F(InputService, PumpedEventsReachTheDevicesOfTheirWindow) {
         ASSERT_EQ(d->Acquire(), Result::Ok);
     }
 
-    PushKey(*w, SDL_SCANCODE_A, true);
-    PushKey(*w, SDL_SCANCODE_A, true, /*repeat=*/true);  // auto-repeat is no event
-    PushKey(*w, SDL_SCANCODE_INSERT, true);
-    PushKey(*w, SDL_SCANCODE_A, false);
+    PushKey(w->Id(), SDL_SCANCODE_A, true);
+    PushKey(w->Id(), SDL_SCANCODE_A, true, /*repeat=*/true);  // auto-repeat is no event
+    PushKey(w->Id(), SDL_SCANCODE_INSERT, true);
+    PushKey(w->Id(), SDL_SCANCODE_A, false);
     PushMotion(w->Id(), 3, -2);
     PushMotion(w->Id(), 0, 5);
     PushMotion(w->Id() + 1000, 7, 7);  // another window
     PushMotion(0, 9, 9);               // no window
-    PushButton(*w, SDL_BUTTON_LEFT, true);
-    PushButton(*w, SDL_BUTTON_RIGHT, true);
-    PushButton(*w, SDL_BUTTON_MIDDLE, true);
-    PushButton(*w, SDL_BUTTON_X1, true);
-    PushButton(*w, SDL_BUTTON_X2, true);  // not one of the four buttons
-    PushButton(*w, SDL_BUTTON_RIGHT, false);
+    PushButton(w->Id(), SDL_BUTTON_LEFT, true);
+    PushButton(w->Id(), SDL_BUTTON_RIGHT, true);
+    PushButton(w->Id(), SDL_BUTTON_MIDDLE, true);
+    PushButton(w->Id(), SDL_BUTTON_X1, true);
+    PushButton(w->Id(), SDL_BUTTON_X2, true);  // not one of the four buttons
+    PushButton(w->Id(), SDL_BUTTON_RIGHT, false);
     window::PumpMessages();
 
     EXPECT_EQ(ReadAll(*keyboard),
@@ -140,7 +142,7 @@ TEST_F(InputService, PumpedEventsReachTheDevicesOfTheirWindow) {
     // Without the service the pump feeds no device.
     input.reset();
     second.reset();
-    PushKey(*w, SDL_SCANCODE_B, true);
+    PushKey(w->Id(), SDL_SCANCODE_B, true);
     window::PumpMessages();
     EXPECT_TRUE(ReadAll(*keyboard).empty());
 }
@@ -179,6 +181,44 @@ TEST_F(InputService, TheBufferKeepsTheOldestEventsWhileAcquired) {
     EXPECT_TRUE(ReadAll(unbuffered).empty());
 }
 
+// The ring the buffer is kept in wraps and grows while it holds events; the
+// order and the drops must stay those of a plain queue of the buffer's size.
+TEST_F(InputService, TheBufferKeepsItsOrderAsItWrapsAndGrows) {
+    constexpr size_t kSize = 40;
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.SetBufferSize(kSize));
+    ASSERT_EQ(keyboard.Acquire(), Result::Ok);
+    std::vector<Event> expected;  // what a plain queue would hold
+    uint8_t next = 1;
+    auto push = [&](int n) {
+        for (int i = 0; i < n; ++i, ++next) {
+            InjectKey(next, true);
+            if (expected.size() < kSize) expected.push_back({next, kPressBit});
+        }
+    };
+    auto read = [&](size_t n) {
+        std::vector<Event> got(n);
+        size_t count = 0;
+        ASSERT_EQ(keyboard.GetDeviceData(got, count), Result::Ok);
+        const size_t want = std::min(n, expected.size());
+        ASSERT_EQ(count, want);
+        got.resize(count);
+        EXPECT_EQ(got, std::vector<Event>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(want)));
+        expected.erase(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(want));
+    };
+    // Reads from the front leave the oldest event in the middle of the ring, so
+    // the ring wraps, and then grows, around it; at the buffer's size it drops.
+    const struct {
+        int pushes;
+        size_t reads;
+    } steps[] = {{10, 4}, {12, 0}, {9, 5}, {30, 7}, {3, 64}, {50, 39}, {1, 64}};
+    for (const auto& step : steps) {
+        push(step.pushes);
+        read(step.reads);
+    }
+    EXPECT_TRUE(ReadAll(keyboard).empty());
+}
+
 TEST_F(InputService, ForegroundDevicesFollowTheFocusOfTheirWindow) {
     auto w = window::Window::Create({"focus", 320, 200, false});
     ASSERT_TRUE(w);
@@ -201,7 +241,7 @@ TEST_F(InputService, ForegroundDevicesFollowTheFocusOfTheirWindow) {
     EXPECT_EQ(mouse.GetDeviceState(state), Result::InputLost);  // until acquired again
 
     // A focus change still waiting for the pump already counts.
-    PushFocus(*w, true);
+    PushFocus(w->Id(), true);
     EXPECT_EQ(mouse.Acquire(), Result::Ok);
     EXPECT_TRUE(ReadAll(mouse).empty());  // the buffer went with the focus
     ASSERT_EQ(mouse.GetDeviceState(state), Result::Ok);
@@ -216,6 +256,54 @@ TEST_F(InputService, ForegroundDevicesFollowTheFocusOfTheirWindow) {
     EXPECT_EQ(keyboard.Acquire(), Result::Ok);
     KeyboardState keys{};
     EXPECT_EQ(keyboard.GetDeviceState(keys), Result::Ok);
+}
+
+// Devices keep their window's id, not the window: the window may go first
+// (shutdown order, a graphics device opened again or failing to open), and the
+// events that still name it are harmless. ASan watches the window's memory.
+TEST_F(InputService, DevicesOutliveTheirWindow) {
+    auto input = Input::Open();
+    ASSERT_TRUE(input);
+    auto w = window::Window::Create({"gone", 320, 200, false});
+    ASSERT_TRUE(w);
+    const uint32_t id = w->Id();
+    auto keyboard = input->CreateKeyboard();
+    auto mouse = input->CreateMouse();
+    Keyboard background;
+    ASSERT_TRUE(keyboard->SetCooperativeLevel(w.get(), {true, true}));
+    ASSERT_TRUE(mouse->SetCooperativeLevel(w.get(), {true, true}));
+    ASSERT_TRUE(background.SetCooperativeLevel(w.get(), {false, false}));
+    for (Device* d : {static_cast<Device*>(keyboard.get()), static_cast<Device*>(mouse.get()),
+                      static_cast<Device*>(&background)}) {
+        ASSERT_TRUE(d->SetBufferSize(8));
+        ASSERT_EQ(d->Acquire(), Result::Ok);
+    }
+
+    w.reset();
+    PushKey(id, SDL_SCANCODE_A, true);
+    PushMotion(id, 2, 0);
+    PushButton(id, SDL_BUTTON_LEFT, true);
+    PushFocus(id, false);
+    window::PumpMessages();
+    // A focus gain of the gone window, still queued, gives it no focus.
+    PushFocus(id, true);
+
+    // The foreground devices have no window to have the focus of.
+    KeyboardState keys{};
+    EXPECT_EQ(keyboard->GetDeviceState(keys), Result::InputLost);
+    EXPECT_EQ(keyboard->Acquire(), Result::OtherAppHasPriority);
+    std::vector<Event> events(8);
+    size_t count = 0;
+    EXPECT_EQ(mouse->GetDeviceData(events, count), Result::InputLost);
+    EXPECT_EQ(mouse->Acquire(), Result::OtherAppHasPriority);
+    // A background device still takes the events that name its window.
+    EXPECT_EQ(ReadAll(background), (std::vector<Event>{{0x1E, kPressBit}}));
+    ASSERT_EQ(background.GetDeviceState(keys), Result::Ok);
+    EXPECT_EQ(keys[0x1E], kDown);
+
+    window::PumpMessages();
+    keyboard.reset();
+    mouse.reset();
 }
 
 TEST_F(InputService, ScriptedFailures) {

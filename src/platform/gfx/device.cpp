@@ -13,6 +13,8 @@ namespace platform::gfx {
 
 namespace {
 
+PresenterFailure presenterFailure = PresenterFailure::None;
+
 Format DesktopFormat() {
     if (window::IsHeadless()) return Format::X8R8G8B8;
     SDL_DisplayMode mode;
@@ -70,7 +72,7 @@ Result System::CreateDevice(uint32_t adapter, window::Window* focusWindow, uint3
         return Result::InvalidCall;
     if (!params.deviceWindow) params.deviceWindow = focusWindow;
     Ref<Device> device = Ref<Device>::Adopt(new Device());
-    if (!device->ApplyParameters(params)) return Result::InvalidCall;
+    if (const Result applied = device->ApplyParameters(params); applied != Result::Ok) return applied;
     params = device->params_;
     device->DefaultStates();
     out = device;
@@ -91,6 +93,7 @@ struct Device::Presenter {
     // A renderer for the window and a streaming texture of the back buffer's
     // size; the picture keeps its proportions when the window is larger.
     bool Open(SDL_Window* window, uint32_t width, uint32_t height) {
+        if (presenterFailure != PresenterFailure::None) return false;
         renderer = SDL_GetRenderer(window);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer) return false;
@@ -133,38 +136,46 @@ void Device::FlushDraws() {
     queuedSources_.clear();
 }
 
-bool Device::ApplyParameters(const PresentParameters& wanted) {
+Result Device::ApplyParameters(const PresentParameters& wanted) {
     PresentParameters p = wanted;
     window::Window* win = p.deviceWindow;
-    if (!win) return false;
-    if (p.multiSampleType != 0 || p.backBufferCount > 1) return false;
+    if (!win) return Result::InvalidCall;
+    if (p.multiSampleType != 0 || p.backBufferCount > 1) return Result::InvalidCall;
     if (p.windowed) {
         if (p.backBufferWidth == 0) p.backBufferWidth = static_cast<uint32_t>(win->ClientWidth());
         if (p.backBufferHeight == 0) p.backBufferHeight = static_cast<uint32_t>(win->ClientHeight());
         if (p.backBufferFormat == Format::Unknown) p.backBufferFormat = DesktopFormat();
     }
-    if (p.backBufferFormat != Format::A8R8G8B8 && p.backBufferFormat != Format::X8R8G8B8) return false;
+    if (p.backBufferFormat != Format::A8R8G8B8 && p.backBufferFormat != Format::X8R8G8B8) return Result::InvalidCall;
     if (p.backBufferCount == 0) p.backBufferCount = 1;
     Ref<Surface> back = Surface::Create({p.backBufferFormat, UsageRenderTarget, Pool::Default, p.backBufferWidth,
                                          p.backBufferHeight});
-    if (!back) return false;
+    if (!back) return Result::InvalidCall;
     Ref<Surface> depth;
     if (p.enableAutoDepthStencil) {
-        if (p.autoDepthStencilFormat != Format::D16) return false;
+        if (p.autoDepthStencilFormat != Format::D16) return Result::InvalidCall;
         depth = Surface::Create({Format::D16, UsageNone, Pool::Default, p.backBufferWidth, p.backBufferHeight});
-        if (!depth) return false;
+        if (!depth) return Result::InvalidCall;
     }
     // The old presenter lets go of the window's renderer first.
     presenter_.reset();
     auto presenter = std::make_unique<Presenter>();
-    if (win->Handle() && !presenter->Open(win->Handle(), p.backBufferWidth, p.backBufferHeight)) presenter.reset();
+    if (win->Handle() && !presenter->Open(win->Handle(), p.backBufferWidth, p.backBufferHeight)) {
+        presenter.reset();
+        // Headless nobody looks at the window, and the frames are still drawn
+        // for whoever reads them; on a display the game would run unseen.
+        bool headless = window::IsHeadless();
+        if (presenterFailure == PresenterFailure::AsHeadless) headless = true;
+        if (presenterFailure == PresenterFailure::AsDisplay) headless = false;
+        if (!headless) return Result::NotAvailable;
+    }
     presenter_ = std::move(presenter);
     params_ = p;
     backBuffer_ = back;
     depthBuffer_ = depth;
     renderTarget_ = back;
     viewport_ = {0, 0, p.backBufferWidth, p.backBufferHeight, 0.0f, 1.0f};
-    return true;
+    return Result::Ok;
 }
 
 void Device::DefaultStates() {
@@ -313,7 +324,7 @@ Result Device::Reset(PresentParameters& params) {
     if (loss_ == Loss::Lost) return Result::DeviceLost;
     if (!params.deviceWindow) params.deviceWindow = params_.deviceWindow;
     FlushDraws();
-    if (!ApplyParameters(params)) return Result::InvalidCall;
+    if (const Result applied = ApplyParameters(params); applied != Result::Ok) return applied;
     params = params_;
     DefaultStates();
     inScene_ = false;
@@ -328,6 +339,8 @@ bool Device::ShowCursor(bool show) {
     cursorShown_ = show;
     return was;
 }
+
+void SimulatePresenterFailure(PresenterFailure failure) { presenterFailure = failure; }
 
 void Device::SimulateDeviceLost() {
     simulated_ = true;

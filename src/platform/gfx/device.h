@@ -80,6 +80,8 @@ public:
     Result GetDeviceCaps(uint32_t adapter, Caps& out) const;
     Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) const;
     // Creates the device for `focusWindow`; the back buffer follows `params`.
+    // NotAvailable when frames cannot be shown in the window on a real display
+    // (headless, a device without a way to show its frames is still made).
     Result CreateDevice(uint32_t adapter, platform::window::Window* focusWindow, uint32_t behaviourFlags,
                         PresentParameters& params, Ref<Device>& out);
 };
@@ -218,6 +220,7 @@ public:
     Result TestCooperativeLevel();
     // Brings a lost device back with these parameters; every state returns to
     // its default and the back buffer becomes render target 0 again.
+    // NotAvailable as CreateDevice answers it.
     Result Reset(PresentParameters& params);
     const PresentParameters& GetPresentParameters() const { return params_; }
     // The device's own pointer is not a hardware cursor: this only records the wish.
@@ -290,7 +293,7 @@ private:
     friend class System;
     enum class Loss { None, Lost, NotReset, InternalError };
     Device() = default;
-    bool ApplyParameters(const PresentParameters& params);
+    Result ApplyParameters(const PresentParameters& params);
     void DefaultStates();
     void UpdateLoss();
     void Show();
@@ -312,5 +315,11 @@ private:
     std::unique_ptr<detail::DrawQueue> queue_;
     std::vector<Ref<Surface>> queuedSources_;
 };
+
+// Tests: from now on the renderer that shows a device's frames in its window
+// cannot be made (CreateDevice, Reset), with the video driver taken as headless
+// (AsHeadless) or as a real display's (AsDisplay); None ends the simulation.
+enum class PresenterFailure { None, AsHeadless, AsDisplay };
+void SimulatePresenterFailure(PresenterFailure failure);
 
 }  // namespace platform::gfx

@@ -36,34 +36,43 @@ using Origin = std::optional<uint32_t>;
 constexpr Origin kInjected = std::nullopt;
 
 void DeliverTo(DeviceKind kind, Origin windowId, const Event& event) {
-    // Copy: nothing here adds or removes devices, but keep the walk safe anyway.
-    const std::vector<Device*> devices = liveDevices;
-    for (Device* device : devices)
+    // Delivering adds and removes no devices, so the list is walked as it is.
+    for (Device* device : liveDevices)
         if (device->Kind() == kind && (!windowId || device->Accepts(*windowId)))
             device->Deliver(event);
 }
 
+struct FocusScan {
+    uint32_t windowId;
+    bool focus;
+};
+
+// Follows the focus changes of one window through SDL's queue, oldest first,
+// leaving every event where it is.
+int ScanFocus(void* data, SDL_Event* event) {
+    FocusScan& scan = *static_cast<FocusScan*>(data);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == scan.windowId) {
+        if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) scan.focus = true;
+        if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) scan.focus = false;
+    }
+    return 1;
+}
+
 // The focus the window has now: what the pump last saw, updated by focus
 // changes that are still waiting in SDL's queue (left there for the pump).
-// Without this an acquire loop that waits for the focus would wait for ever,
-// since nothing pumps while it waits, and a device acquired on such a change
-// would be lost again at its first read.
-bool CurrentFocus(const window::Window& window) {
-    bool focus = window.HasFocus();
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return focus;
-    SDL_PumpEvents();
-    const int pending = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-    if (pending <= 0) return focus;
-    std::vector<SDL_Event> events(static_cast<size_t>(pending));
-    const int got = SDL_PeepEvents(events.data(), pending, SDL_PEEKEVENT, SDL_WINDOWEVENT,
-                                   SDL_WINDOWEVENT);
-    for (int i = 0; i < got; ++i) {
-        const SDL_WindowEvent& e = events[static_cast<size_t>(i)].window;
-        if (e.windowID != window.Id()) continue;
-        if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus = true;
-        if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) focus = false;
-    }
-    return focus;
+// A window that no longer lives has none. Without this an acquire loop that
+// waits for the focus would wait for ever, since nothing pumps while it waits,
+// and a device acquired on such a change would be lost again at its first read.
+// `pump` first moves what the system has into SDL's queue: acquires do, so the
+// loop sees the focus come back; reads do not, as the frame's pump just ran.
+bool CurrentFocus(uint32_t windowId, bool pump) {
+    const window::Window* window = window::FindWindow(windowId);
+    if (!window) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return window->HasFocus();
+    if (pump) SDL_PumpEvents();
+    FocusScan scan{windowId, window->HasFocus()};
+    SDL_FilterEvents(&ScanFocus, &scan);
+    return scan.focus;
 }
 
 int MouseButtonFromSdl(uint8_t button) {
@@ -209,9 +218,9 @@ Device::~Device() {
     std::erase(liveDevices, this);
 }
 
-bool Device::SetCooperativeLevel(window::Window* window, CooperativeLevel level) {
+bool Device::SetCooperativeLevel(const window::Window* window, CooperativeLevel level) {
     if (!window || acquired_) return false;
-    window_ = window;
+    windowId_ = window->Id();
     level_ = level;
     return true;
 }
@@ -231,12 +240,12 @@ Result Device::Acquire() {
             return scripted.answer;
         }
     }
-    if (window_ && level_.foreground && !CurrentFocus(*window_)) {
+    if (Foreground() && !CurrentFocus(*windowId_, /*pump=*/true)) {
         SetAcquired(false);
         return Result::OtherAppHasPriority;
     }
     if (!acquired_) {
-        queue_.clear();
+        ClearBuffer();
         SetAcquired(true);
     }
     lost_ = false;
@@ -246,31 +255,31 @@ Result Device::Acquire() {
 void Device::Unacquire() {
     SetAcquired(false);
     lost_ = false;
-    queue_.clear();
+    ClearBuffer();
 }
 
 void Device::Lose() {
     SetAcquired(false);
     lost_ = true;
-    queue_.clear();
+    ClearBuffer();
 }
 
 void Device::SetAcquired(bool acquired) {
     if (acquired_ == acquired) return;
     acquired_ = acquired;
     // The mouse moves relatively (no cursor, no window edge) while acquired with a window.
-    if (kind_ == DeviceKind::Mouse && window_ && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    if (kind_ == DeviceKind::Mouse && windowId_ && SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_SetRelativeMouseMode(acquired ? SDL_TRUE : SDL_FALSE);
 }
 
 void Device::OnFocusLost(uint32_t windowId) {
-    if (acquired_ && window_ && level_.foreground && window_->Id() == windowId) Lose();
+    if (acquired_ && Foreground() && *windowId_ == windowId) Lose();
 }
 
-bool Device::Accepts(uint32_t windowId) const { return !window_ || window_->Id() == windowId; }
+bool Device::Accepts(uint32_t windowId) const { return !windowId_ || *windowId_ == windowId; }
 
 Result Device::CheckReadable() {
-    if (acquired_ && window_ && level_.foreground && !CurrentFocus(*window_)) Lose();
+    if (acquired_ && Foreground() && !CurrentFocus(*windowId_, /*pump=*/false)) Lose();
     if (lost_) return Result::InputLost;
     if (!acquired_) return Result::NotAcquired;
     return Result::Ok;
@@ -278,16 +287,30 @@ Result Device::CheckReadable() {
 
 void Device::Deliver(const Event& event) {
     ApplyToState(event);
-    if (acquired_ && queue_.size() < bufferSize_) queue_.push_back(event);
+    if (!acquired_ || count_ >= bufferSize_) return;
+    if (count_ == ring_.size()) GrowBuffer();
+    ring_[(head_ + count_) % ring_.size()] = event;
+    ++count_;
+}
+
+// Doubles the ring (to at least 16 events, at most the buffer size), the
+// events staying in their order.
+void Device::GrowBuffer() {
+    const size_t size = std::min<size_t>(bufferSize_, std::max<size_t>(16, ring_.size() * 2));
+    std::vector<Event> grown(size);
+    for (size_t i = 0; i < count_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
+    ring_ = std::move(grown);
+    head_ = 0;
 }
 
 Result Device::GetDeviceData(std::span<Event> buffer, size_t& count) {
     count = 0;
     const Result readable = CheckReadable();
     if (readable != Result::Ok) return readable;
-    count = std::min(buffer.size(), queue_.size());
-    std::copy_n(queue_.begin(), count, buffer.begin());
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+    count = std::min(buffer.size(), count_);
+    for (size_t i = 0; i < count; ++i) buffer[i] = ring_[(head_ + i) % ring_.size()];
+    if (count > 0) head_ = (head_ + count) % ring_.size();
+    count_ -= count;
     return Result::Ok;
 }
 

@@ -6,9 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace platform::window {
 class Window;
@@ -74,8 +75,10 @@ public:
     DeviceKind Kind() const { return kind_; }
 
     // Binds the device to a window (events of other windows are ignored).
-    // Fails for a null window and while the device is acquired.
-    bool SetCooperativeLevel(window::Window* window, CooperativeLevel level);
+    // Fails for a null window and while the device is acquired. The device
+    // keeps the window's id, so it may outlive the window: a foreground device
+    // then finds no focus.
+    bool SetCooperativeLevel(const window::Window* window, CooperativeLevel level);
     // How many events the buffer holds; later events are dropped until it is
     // read. 0 (the initial value) keeps none. Fails while the device is acquired.
     bool SetBufferSize(uint32_t events);
@@ -108,14 +111,22 @@ protected:
 
 private:
     void SetAcquired(bool acquired);
+    // True when bound to a window in the foreground mode.
+    bool Foreground() const { return windowId_ && level_.foreground; }
+    void ClearBuffer() { head_ = count_ = 0; }
+    void GrowBuffer();
 
     DeviceKind kind_;
-    window::Window* window_ = nullptr;
+    std::optional<uint32_t> windowId_;  // none: unbound
     CooperativeLevel level_;
     uint32_t bufferSize_ = 0;
     bool acquired_ = false;
     bool lost_ = false;
-    std::deque<Event> queue_;
+    // The buffer: a ring of count_ events from head_, grown as needed up to
+    // bufferSize_ and never shrunk, so buffering takes no allocation per event.
+    std::vector<Event> ring_;
+    size_t head_ = 0;
+    size_t count_ = 0;
 };
 
 class Keyboard final : public Device {

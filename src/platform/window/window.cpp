@@ -15,8 +15,15 @@ namespace {
 bool videoStarted = false;
 DisplaySize fakeDisplay;
 std::vector<Window*> liveWindows;
-std::map<int, EventListener> listeners;
+struct Listener {
+    EventListener call;
+    bool removed = false;  // removed while events were handed out; erased after
+};
+// A map: its entries stay where they are while listeners are added during a
+// round, so the pump walks it without copying it for each event.
+std::map<int, Listener> listeners;
 int nextListenerId = 1;
+int dispatching = 0;  // rounds in progress (a listener may pump again)
 std::vector<RecordedMessageBox> recordedBoxes;
 
 bool HasDisplay() {
@@ -30,10 +37,21 @@ bool Testing() {
     return testing && *testing && std::string(testing) != "0";
 }
 
-Window* FindWindow(uint32_t id) {
+Window* FindLiveWindow(uint32_t id) {
     for (Window* w : liveWindows)
         if (w->Id() == id) return w;
     return nullptr;
+}
+
+// Hands the event to the listeners there were when the round began.
+void Dispatch(const SDL_Event& event) {
+    const int lastId = nextListenerId - 1;
+    ++dispatching;
+    for (auto& [id, listener] : listeners) {
+        if (id > lastId) break;
+        if (!listener.removed) listener.call(event);
+    }
+    if (--dispatching == 0) std::erase_if(listeners, [](const auto& entry) { return entry.second.removed; });
 }
 
 }  // namespace
@@ -129,6 +147,8 @@ void Window::Deliver(Message message) {
     if (procedure_) procedure_(message);
 }
 
+const Window* FindWindow(uint32_t id) { return FindLiveWindow(id); }
+
 void PumpMessages() {
     if (!videoStarted) return;
     SDL_Event event;
@@ -138,7 +158,7 @@ void PumpMessages() {
             const std::vector<Window*> windows = liveWindows;
             for (Window* w : windows) w->Deliver(Message::Quit);
         } else if (event.type == SDL_WINDOWEVENT) {
-            if (Window* w = FindWindow(event.window.windowID)) {
+            if (Window* w = FindLiveWindow(event.window.windowID)) {
                 switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: w->Deliver(Message::Destroy); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: w->SetFocus(true); break;
@@ -149,8 +169,7 @@ void PumpMessages() {
                 }
             }
         }
-        const std::map<int, EventListener> current = listeners;
-        for (const auto& [id, listener] : current) listener(event);
+        Dispatch(event);
     }
 }
 
@@ -172,11 +191,18 @@ void PostClose(const Window& window) {
 
 int AddEventListener(EventListener listener) {
     const int id = nextListenerId++;
-    listeners.emplace(id, std::move(listener));
+    listeners.emplace(id, Listener{std::move(listener)});
     return id;
 }
 
-void RemoveEventListener(int id) { listeners.erase(id); }
+void RemoveEventListener(int id) {
+    const auto it = listeners.find(id);
+    if (it == listeners.end()) return;
+    if (dispatching > 0)
+        it->second.removed = true;  // it may be the one running now
+    else
+        listeners.erase(it);
+}
 
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) {
     recordedBoxes.push_back({caption, text, icon});

@@ -76,6 +76,10 @@ private:
     Procedure procedure_;
 };
 
+// The live window with this id, null when none has it. For a look at once:
+// whoever keeps a window's identity keeps the id, which outlives the window.
+const Window* FindWindow(uint32_t id);
+
 // Drains SDL's event queue: a window's close becomes Destroy for its procedure,
 // SDL_QUIT becomes Quit for every window; other events go to the listeners
 // (the input layer). Does nothing when video was never started.
@@ -86,7 +90,9 @@ void PostQuit();
 void PostClose(const Window& window);
 
 using EventListener = std::function<void(const SDL_Event&)>;
-// Listeners see every event the pump takes; the id removes it again.
+// Listeners see every event the pump takes; the id removes it again. A
+// listener added while an event is handed out first sees the next one; one
+// removed meanwhile sees no more, not even the rest of that event's round.
 int AddEventListener(EventListener listener);
 void RemoveEventListener(int id);
 
