@@ -97,7 +97,7 @@ private:
     void SetFrameStates();
     void CloseCapture();
     // The box of Draw3D and Draw3DBox: six faces of two triangles.
-    void FillBox(VImage* image, int32_t x, int32_t y, int32_t textureWidth, int32_t textureHeight, int32_t layer,
+    void FillBox(VImage* image, int64_t x, int64_t y, int32_t textureWidth, int32_t textureHeight, int32_t layer,
                  void* vertices);
 
     // Members of the design, in its order.

@@ -3,6 +3,7 @@
 
 #include "devices/d3d_image.h"
 #include "devices/texture_loader.h"
+#include "devices/texture_rect.h"
 #include "platform/gfx/image_file.h"
 
 #include <cstring>
@@ -126,9 +127,11 @@ void CD3DGraphicDevice::EndCaptureToBitmap(int32_t x, int32_t y, int32_t width, 
     gfx::LockedRect lock;
     // A rectangle no texture can hold gives an empty bitmap.
     if (level) {
-        const gfx::Rect source{x, y, x + width, y + height};
+        // A rectangle that leaves the capture copies nothing: its pixels stay black.
+        gfx::Rect source;
         const gfx::Rect destination{0, 0, width, height};
-        gfx::LoadSurfaceFromSurface(*level, &destination, *captureSurface, &source, gfx::Filter::None);
+        if (TexelRectInside(x, y, width, height, captureSurface->Desc().width, captureSurface->Desc().height, source))
+            gfx::LoadSurfaceFromSurface(*level, &destination, *captureSurface, &source, gfx::Filter::None);
         if (level->LockRect(lock, nullptr, gfx::LockReadOnly) == gfx::Result::Ok) {
             bitmap.type = 0;
             bitmap.width = width;
@@ -149,7 +152,7 @@ void CD3DGraphicDevice::EndCaptureToBitmap(int32_t x, int32_t y, int32_t width, 
 
 // ---- 3D layer view ----
 
-void CD3DGraphicDevice::FillBox(VImage* image, int32_t x, int32_t y, int32_t textureWidth, int32_t textureHeight,
+void CD3DGraphicDevice::FillBox(VImage* image, int64_t x, int64_t y, int32_t textureWidth, int32_t textureHeight,
                                 int32_t layer, void* out) {
     auto* v = static_cast<SpaceVertex*>(out);
     int32_t a = 0, b = 0;
@@ -207,7 +210,7 @@ void CD3DGraphicDevice::Draw3D(VImage* image, int32_t x, int32_t y, int32_t text
                                int32_t layer) {
     if (!device || !image) return;
     SpaceVertex vertices[kBoxVertices];
-    FillBox(image, x + letterboxX, y + letterboxY, textureWidth, textureHeight, layer, vertices);
+    FillBox(image, int64_t{x} + letterboxX, int64_t{y} + letterboxY, textureWidth, textureHeight, layer, vertices);
     gfx::Ref<gfx::VertexBuffer> vb = StreamOf(*device, vertices, kBoxVertices);
     if (!vb) return;
     for (uint32_t face = 0; face < 6; ++face) {
@@ -224,7 +227,7 @@ void CD3DGraphicDevice::Draw3DBox(VImage* image, int32_t x, int32_t y, int32_t t
                                   int32_t layer, int32_t, int32_t, int32_t) {
     if (!device || !image) return;
     SpaceVertex vertices[kBoxVertices];
-    FillBox(image, x + letterboxX, y + letterboxY, textureWidth, textureHeight, layer, vertices);
+    FillBox(image, int64_t{x} + letterboxX, int64_t{y} + letterboxY, textureWidth, textureHeight, layer, vertices);
     gfx::Ref<gfx::VertexBuffer> vb = StreamOf(*device, vertices, kBoxVertices);
     if (!vb) return;
     device->SetMaterial(kFaceMaterials[0]);
@@ -243,8 +246,8 @@ void CD3DGraphicDevice::Draw3DQuad(VImage* image, int32_t x, int32_t y, int32_t,
     if (!device || !image) return;
     int32_t a = 0, b = 0;
     image->GetSize(a, b);
-    const float left = static_cast<float>(x + a), right = left + static_cast<float>(image->GetWidth());
-    const float top = kMirrorY - static_cast<float>(y + b), bottom = top - static_cast<float>(image->GetHeight());
+    const float left = static_cast<float>(int64_t{x} + a), right = left + static_cast<float>(image->GetWidth());
+    const float top = kMirrorY - static_cast<float>(int64_t{y} + b), bottom = top - static_cast<float>(image->GetHeight());
     const float z = kQuadDepth - static_cast<float>(layer) * cameraDistance;
     const float corners[6][2] = {{left, bottom}, {left, top}, {right, top}, {left, bottom}, {right, top}, {right, bottom}};
     SpaceVertex vertices[kQuadVertices];

@@ -1,6 +1,7 @@
 #include "devices/tiles_collide.h"
 
 #include "core/game.h"
+#include "devices/texture_rect.h"
 #include "platform/gfx/texture.h"
 
 #include <algorithm>
@@ -41,8 +42,11 @@ bool TilesCollide(gfx::Texture* texture1, int32_t x1, int32_t y1, int32_t srcX1,
     gfx::Surface* level1 = texture1->Level(0);
     gfx::Surface* level2 = texture2->Level(0);
     if (!level1 || !level2 || !Readable(level1) || !Readable(level2)) return false;
-    const gfx::Rect rect1{srcX1, srcY1, srcX1 + w1, srcY1 + h1};
-    const gfx::Rect rect2{srcX2, srcY2, srcX2 + w2, srcY2 + h2};
+    // A rectangle that leaves its texture cannot be read: no hit.
+    gfx::Rect rect1, rect2;
+    if (!TexelRectInside(srcX1, srcY1, w1, h1, level1->Desc().width, level1->Desc().height, rect1) ||
+        !TexelRectInside(srcX2, srcY2, w2, h2, level2->Desc().width, level2->Desc().height, rect2))
+        return false;
     constexpr uint32_t kFlags = gfx::LockReadOnly | gfx::LockDecoded;
     Locked a, b;
     gfx::LockedRect lock;

@@ -127,13 +127,17 @@ TEST_F(Capture, RectanglesNoTextureCanHoldGiveAnEmptyBitmapAndCloseTheCapture) {
         EXPECT_EQ(bitmap.bits, nullptr);
         EXPECT_EQ(bitmap.width, 0);
     }
-    // A rectangle outside the capture gives black.
-    device->BeginCapture();
-    DrawPicture();
-    CaptureBitmap outside;
-    device->EndCaptureToBitmap(700, 0, 2, 2, outside);
-    ASSERT_NE(outside.bits, nullptr);
-    EXPECT_EQ(reinterpret_cast<const uint32_t*>(outside.bits.get())[0], 0u);
+    // A rectangle outside the capture gives black, also where its corner plus
+    // its size is past int32.
+    for (auto [x, y] : {std::pair{700, 0}, std::pair{INT32_MAX - 1, 0}, std::pair{0, INT32_MAX - 1}}) {
+        device->BeginCapture();
+        DrawPicture();
+        CaptureBitmap outside;
+        device->EndCaptureToBitmap(x, y, 2, 2, outside);
+        ASSERT_NE(outside.bits, nullptr);
+        EXPECT_EQ(outside.width, 2);
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(outside.bits.get())[0], 0u);
+    }
     // The frames after it draw to the back buffer.
     device->BeginFrame();
     DrawPicture();

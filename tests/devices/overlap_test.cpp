@@ -93,8 +93,11 @@ TEST_F(DeviceTest, TwoRectanglesOfOneAtlasCollide) {
     EXPECT_FALSE(TilesCollide(t, 100, 100, 0, 0, 16, 16, t, 116, 100, 16, 0, 16, 16));
     EXPECT_TRUE(atlas->Lock());
     atlas->Unlock();
-    // A rectangle outside its texture cannot be read: no hit.
+    // A rectangle outside its texture cannot be read: no hit; nor one whose
+    // corner plus size is past int32.
     EXPECT_FALSE(TilesCollide(t, 0, 0, 30, 0, 8, 8, t, 0, 0, 0, 0, 8, 8));
+    EXPECT_FALSE(TilesCollide(t, 0, 0, 8, 0, INT32_MAX, 8, t, 0, 0, 0, 0, 8, 8));
+    EXPECT_FALSE(TilesCollide(t, 0, 0, 0, 0, 8, 8, t, 0, 0, 0, 8, 8, INT32_MAX));
 }
 
 TEST_F(DeviceTest, TilesOfADxt5TextureAreReadThroughDecodedTexels) {
