@@ -78,7 +78,8 @@ public:
                            int32_t srcHeight, platform::gfx::Matrix matrix, int32_t alpha);
 
     // Closes an open capture without saving it and gives the device its render
-    // target back (a halt that unwinds past a capture); nothing when none is open.
+    // target back (after a halt that unwound past a capture, and at shutdown);
+    // nothing when none is open.
     void AbandonCapture();
 
     // ---- Read by tests ----

@@ -157,6 +157,32 @@ TEST_F(Capture, ACaptureLeftOpenByAHaltIsClosedByTheNextFrame) {
     EXPECT_FALSE(Exists(Path("late.png")));
 }
 
+TEST_F(Capture, ShuttingDownAbandonsAnOpenCaptureAndTheNextDeviceDrawsToItsOwnBackBuffer) {
+    device->BeginCapture();
+    DrawPicture();
+    gfx::Ref<gfx::Surface> capture = device->GetD3DDevice()->GetRenderTarget(0);
+    ASSERT_FALSE(capture == device->GetD3DDevice()->GetBackBuffer());
+    device->Shutdown();
+    // Nothing but this test holds the capture any more.
+    capture->AddRef();
+    EXPECT_EQ(capture->Release(), 1u);
+    capture.Reset();
+
+    ASSERT_TRUE(Open(640, 480));
+    gfx::Device* d = device->GetD3DDevice();
+    device->BeginFrame();
+    EXPECT_TRUE(d->GetRenderTarget(0) == d->GetBackBuffer());
+    DrawPicture();
+    device->EndFrame();
+    EXPECT_EQ(Pixel(1, 1), kMark);
+    // A capture opens and ends as usual on the new device.
+    device->BeginCapture();
+    DrawPicture();
+    device->EndCaptureToFile(Path("after.png"));
+    EXPECT_TRUE(Exists(Path("after.png")));
+    EXPECT_TRUE(d->GetRenderTarget(0) == d->GetBackBuffer());
+}
+
 TEST_F(DeviceTest, TheCameraDistanceStopsShrinkingBelowHalf) {
     ASSERT_TRUE(Open());
     device->MoveCamera(0.0f, 0.0f, -9.9f);
