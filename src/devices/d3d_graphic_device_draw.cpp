@@ -3,6 +3,7 @@
 
 #include "devices/d3d_image.h"
 #include "devices/texture_rect.h"
+#include "devices/tiles_collide.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -147,38 +148,33 @@ bool CD3DGraphicDevice::ImagesCollide(VImage* image1, int32_t x1, int32_t y1, VI
         std::fflush(stdout);
         return false;
     }
+    auto* first = static_cast<CD3DImage*>(image1);
+    auto* second = static_cast<CD3DImage*>(image2);
     int32_t ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
-    image1->GetSize(ox1, oy1);
-    image2->GetSize(ox2, oy2);
+    first->GetSize(ox1, oy1);
+    second->GetSize(ox2, oy2);
     const int64_t left1 = int64_t{x1} + ox1, top1 = int64_t{y1} + oy1;
-    const int64_t right1 = left1 + image1->GetWidth(), bottom1 = top1 + image1->GetHeight();
     const int64_t left2 = int64_t{x2} + ox2, top2 = int64_t{y2} + oy2;
-    const int64_t right2 = left2 + image2->GetWidth(), bottom2 = top2 + image2->GetHeight();
-    if (bottom1 < top2 || top1 > bottom2 || right1 < left2 || left1 > right2) return false;
-    const int64_t left = std::max(left1, left2), top = std::max(top1, top2);
-    const int64_t width = std::min(right1, right2) - left, height = std::min(bottom1, bottom2) - top;
-    if (width <= 0 || height <= 0) return false;
+    PlacedOverlap overlap;
+    if (!OverlapOf(left1, top1, first->GetWidth(), first->GetHeight(), left2, top2, second->GetWidth(),
+                   second->GetHeight(), overlap))
+        return false;
     // Each image is locked once for the whole scan (one image twice: once), and
     // everything locked is unlocked on every way out.
-    if (!image1->Lock()) return false;
-    const bool same = image1 == image2;
-    if (!same && !image2->Lock()) {
-        image1->Unlock();
+    if (!first->Lock()) return false;
+    const bool same = first == second;
+    if (!same && !second->Lock()) {
+        first->Unlock();
         return false;
     }
-    bool hit = false;
-    for (int64_t row = 0; row < height && !hit; ++row) {
-        for (int64_t col = 0; col < width; ++col) {
-            uint32_t p1 = 0, p2 = 0;
-            image1->GetPixel(&p1, static_cast<int32_t>(left - left1 + col), static_cast<int32_t>(top - top1 + row));
-            image2->GetPixel(&p2, static_cast<int32_t>(left - left2 + col), static_cast<int32_t>(top - top2 + row));
-            if ((p1 >> 24) > 0 && (p2 >> 24) > 0) {
-                hit = true;
-                break;
-            }
-        }
-    }
-    if (!same) image2->Unlock();
-    image1->Unlock();
+    // Pixels beyond an image's locked area read as transparent: each rectangle
+    // ends where its readable pixels do.
+    const CD3DImage::Readable a = first->LockedPixels(), b = second->LockedPixels();
+    const bool hit =
+        OverlapOf(left1, top1, std::min(first->GetWidth(), a.columns), std::min(first->GetHeight(), a.rows), left2,
+                  top2, std::min(second->GetWidth(), b.columns), std::min(second->GetHeight(), b.rows), overlap) &&
+        AlphasMeet({a.bits, a.pitch}, {b.bits, b.pitch}, overlap);
+    if (!same) second->Unlock();
+    first->Unlock();
     return hit;
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/image_file.h"
 #include "platform/gfx/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -124,6 +125,11 @@ bool CD3DImage::Unlock() {
     pitch = 0;
     readOnly = false;
     return true;
+}
+
+CD3DImage::Readable CD3DImage::LockedPixels() const {
+    if (!bits) return {};
+    return {bits, pitch, std::min(areaWidth, lockedWidth), std::min(areaHeight, lockedHeight)};
 }
 
 bool CD3DImage::InLockedArea(int32_t x, int32_t y) const {
