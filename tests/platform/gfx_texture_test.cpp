@@ -111,6 +111,23 @@ TEST(GfxTexture, Dxt5RectanglesLieOnBlocksUnlessDecoded) {
     t->UnlockRect(0);
 }
 
+// A depth surface holds no texels: every way to reach them refuses it.
+TEST(GfxTexture, ADepthSurfaceRefusesEveryTexelAccess) {
+    auto depth = gfx::Surface::Create({Format::D16, gfx::UsageNone, Pool::Default, gfx::kMaxTextureSide,
+                                       gfx::kMaxTextureSide});
+    ASSERT_TRUE(depth);
+    LockedRect lock;
+    EXPECT_EQ(depth->LockRect(lock, nullptr, gfx::LockNone), Result::InvalidCall);
+    EXPECT_EQ(depth->LockRect(lock, nullptr, gfx::LockReadOnly | gfx::LockDecoded), Result::InvalidCall);
+    EXPECT_EQ(lock.bits, nullptr);
+    uint32_t pixels[4] = {};
+    const Rect corner{0, 0, 2, 2};
+    EXPECT_FALSE(depth->ReadArgb(corner, pixels, 2));
+    EXPECT_FALSE(depth->WriteArgb(corner, pixels, 2));
+    uint32_t stride = 0;
+    EXPECT_EQ(depth->DrawPixels(stride), nullptr);
+}
+
 TEST(GfxTexture, DrawingUsesTheTexelsAsTheyWereBeforeAnotherThreadsLock) {
     auto t = gfx_test::MakeTexture(4, 4, [](uint32_t, uint32_t) { return 0xFF0000FFu; }, Format::X8R8G8B8);
     ASSERT_TRUE(t);

@@ -44,7 +44,9 @@ uint32_t RowsOf(Format format, uint32_t height) {
 Surface::Surface(Texture* owner, const SurfaceDesc& desc, std::mutex* mutex)
     : desc_(desc), owner_(owner), mutex_(mutex ? mutex : &ownMutex_) {
     pitch_ = PitchOf(desc.format, desc.width);
-    bits_.assign(static_cast<size_t>(pitch_) * RowsOf(desc.format, desc.height), 0);
+    // Depth texels are never read or written (every access refuses a depth
+    // surface): only that the surface exists counts, so it keeps none.
+    if (desc.format != Format::D16) bits_.assign(static_cast<size_t>(pitch_) * RowsOf(desc.format, desc.height), 0);
 }
 
 Ref<Surface> Surface::Create(const SurfaceDesc& desc) {
