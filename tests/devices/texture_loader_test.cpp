@@ -3,6 +3,7 @@
 #include "devices/texture_loader.h"
 #include "platform/gfx/image_file.h"
 #include "support/dds_writer.h"
+#include "support/picture_files.h"
 #include "support/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -360,8 +360,7 @@ TEST_F(Loader, EveryCorruptFileOfThePngSuiteFailsWithoutHarm) {
 }
 
 TEST_F(Loader, TheDdsFilesOfAnotherProjectLoadOnlyAsDxt5) {
-    struct stat info;
-    if (::stat((kAllegroData + "mysha_dxt5.dds").c_str(), &info) != 0)
+    if (!testing_support::FileExists(kAllegroData + "mysha_dxt5.dds"))
         GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps): no DDS files";
     file = std::fopen((kAllegroData + "mysha_dxt5.dds").c_str(), "rb");
     gfx::Ref<gfx::Texture> t = Load();

@@ -2,17 +2,16 @@
 
 #include "platform/gfx/sprite.h"
 #include "platform/window/icon.h"
+#include "support/picture_files.h"
 #include "support/png_writer.h"
 #include "support/temp_dir.h"
 #include "gfx_test_device.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -23,22 +22,8 @@ using gfx_test::TestDevice;
 
 const std::string kAllegroData = "/usr/share/doc/allegro5-doc/examples/data/";
 
-bool Exists(const std::string& path) {
-    struct stat s;
-    return ::stat(path.c_str(), &s) == 0;
-}
-
-// A PNG file read back through libpng as bytes B, G, R, A.
-bool ReadPng(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    width = image.width;
-    height = image.height;
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-}
+using testing_support::FileExists;
+using testing_support::ReadPngFile;
 
 std::vector<uint32_t> LevelPixels(gfx::Texture& t) {
     const gfx::SurfaceDesc& d = t.Level(0)->Desc();
@@ -49,7 +34,7 @@ std::vector<uint32_t> LevelPixels(gfx::Texture& t) {
 }
 
 TEST(GfxPicture, DdsPicturesOfEachBlockFormatMatchThePictureTheyWereMadeFrom) {
-    if (!Exists(kAllegroData + "mysha.tga")) GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps)";
+    if (!FileExists(kAllegroData + "mysha.tga")) GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps)";
     gfx::Picture source;
     ASSERT_TRUE(gfx::DecodePictureFile(kAllegroData + "mysha.tga", source));
     ASSERT_EQ(source.width, 320u);
@@ -85,18 +70,18 @@ TEST(GfxPicture, PngFilesHoldTheSurfaceOrARectangleOfIt) {
     ASSERT_EQ(gfx::SaveSurfaceToPng(dir.Path() + "/part.png", *t->Level(0), &part), Result::Ok);
     uint32_t w, h;
     std::vector<uint32_t> pixels;
-    ASSERT_TRUE(ReadPng(dir.Path() + "/all.png", w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(dir.Path() + "/all.png", w, h, pixels));
     ASSERT_EQ(w, 8u);
     ASSERT_EQ(h, 4u);
     EXPECT_EQ(pixels, LevelPixels(*t));
-    ASSERT_TRUE(ReadPng(dir.Path() + "/part.png", w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(dir.Path() + "/part.png", w, h, pixels));
     ASSERT_EQ(w, 3u);
     ASSERT_EQ(h, 2u);
     EXPECT_EQ(pixels[0], (2u * 30) << 24 | 1u << 16 | 2u << 8 | 7);
     const gfx::Rect beyond{0, 0, 9, 4};
     EXPECT_EQ(gfx::SaveSurfaceToPng(dir.Path() + "/no.png", *t->Level(0), &beyond), Result::InvalidCall);
     EXPECT_NE(gfx::SaveSurfaceToPng(dir.Path() + "/missing/dir.png", *t->Level(0), nullptr), Result::Ok);
-    EXPECT_FALSE(Exists(dir.Path() + "/no.png"));
+    EXPECT_FALSE(FileExists(dir.Path() + "/no.png"));
 }
 
 TEST(GfxPicture, ScalingCopiesEqualSizesAndAveragesBoxesWhenHalving) {
