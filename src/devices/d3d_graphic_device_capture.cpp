@@ -2,7 +2,6 @@
 #include "devices/d3d_graphic_device.h"
 
 #include "devices/d3d_image.h"
-#include "devices/texture_loader.h"
 #include "devices/texture_rect.h"
 #include "platform/gfx/image_file.h"
 
@@ -118,11 +117,11 @@ void CD3DGraphicDevice::EndCaptureToBitmap(int32_t x, int32_t y, int32_t width, 
     bitmap = CaptureBitmap{};
     if (!captureSurface) return;
     EndFrame();
-    const int32_t textureWidth = PowerOfTwo(width), textureHeight = PowerOfTwo(height);
+    const uint32_t textureWidth = gfx::PowerOfTwo(width), textureHeight = gfx::PowerOfTwo(height);
     gfx::Ref<gfx::Texture> copy;
     if (textureWidth > 0 && textureHeight > 0)
-        copy = device->CreateTexture(static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(textureHeight), 1,
-                                     gfx::UsageNone, gfx::Format::A8R8G8B8, gfx::Pool::SystemMem);
+        copy = device->CreateTexture(textureWidth, textureHeight, 1, gfx::UsageNone, gfx::Format::A8R8G8B8,
+                                     gfx::Pool::SystemMem);
     gfx::Ref<gfx::Surface> level = copy ? copy->GetSurfaceLevel(0) : nullptr;
     gfx::LockedRect lock;
     // A rectangle no texture can hold gives an empty bitmap.

@@ -15,7 +15,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-constexpr int32_t kLargestPowerOfTwo = 8192;
 constexpr size_t kPngSignatureBytes = 8;
 
 void ShowLoadError() {
@@ -51,10 +50,9 @@ struct PngLoad {
 // The texture for the decoded rows, locked; or, without one, a row buffer
 // that the image is read into and thrown away (the file still ends up after it).
 void PrepareRows(PngLoad& s) {
-    const int32_t w = PowerOfTwo(static_cast<int32_t>(s.width)), h = PowerOfTwo(static_cast<int32_t>(s.height));
+    const uint32_t w = gfx::PowerOfTwo(s.width), h = gfx::PowerOfTwo(s.height);
     if (s.device && w > 0 && h > 0)
-        s.texture = s.device->CreateTexture(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1, s.usage,
-                                            gfx::Format::A8R8G8B8, s.pool);
+        s.texture = s.device->CreateTexture(w, h, 1, s.usage, gfx::Format::A8R8G8B8, s.pool);
     gfx::LockedRect lock;
     if (s.texture) {
         // New textures are transparent black already: the image's top-left is all that changes.
@@ -179,14 +177,6 @@ gfx::Ref<gfx::Texture> LoadDds(FILE* file, gfx::Device* device, gfx::Pool pool, 
 }
 
 }  // namespace
-
-int32_t PowerOfTwo(int32_t value) {
-    if (value <= 0 || value > kLargestPowerOfTwo) return 0;
-    if (value == 1) return 1;
-    int32_t p = 2;
-    while (p < value) p <<= 1;
-    return p;
-}
 
 gfx::Ref<gfx::Texture> LoadTextureFromStream(FILE* file, gfx::Device* device, int32_t* width, int32_t* height,
                                              bool dynamic) {

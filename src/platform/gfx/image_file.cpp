@@ -50,12 +50,6 @@ std::string Extension(const std::string& path) {
     return ext;
 }
 
-uint32_t PowerOfTwo(uint32_t v) {
-    uint32_t p = 1;
-    while (p < v && p < kMaxTextureSide) p <<= 1;
-    return p < v ? 0 : p;
-}
-
 Rect Whole(const SurfaceDesc& d) { return {0, 0, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height)}; }
 
 bool Within(const Rect& r, uint32_t width, uint32_t height) {
