@@ -39,8 +39,7 @@ int32_t Font::DrawText(std::string_view text, int32_t count, const Rect& rect, u
     t.clip = {std::max(rect.left, t.clip.left), std::max(rect.top, t.clip.top), std::min(rect.right, t.clip.right),
               std::min(rect.bottom, t.clip.bottom)};
     const uint32_t a = argb >> 24;
-    const uint32_t colour = a << 24 | MulByte((argb >> 16) & 0xFF, a) << 16 | MulByte((argb >> 8) & 0xFF, a) << 8 |
-                            MulByte(argb & 0xFF, a);
+    const uint32_t colour = Premultiply(argb);
     int32_t lines = 1;
     int64_t penX = rect.left;
     int64_t baseline = static_cast<int64_t>(rect.top) + face_->Ascender();

@@ -1,6 +1,7 @@
 #include "platform/gfx/image_file.h"
 
 #include "platform/gfx/dds.h"
+#include "platform/gfx/pixel.h"
 #include "platform/window/png_picture.h"
 
 #include <SDL.h>
@@ -55,12 +56,6 @@ Rect Whole(const SurfaceDesc& d) { return {0, 0, static_cast<int32_t>(d.width), 
 bool Within(const Rect& r, uint32_t width, uint32_t height) {
     return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && static_cast<uint32_t>(r.right) <= width &&
            static_cast<uint32_t>(r.bottom) <= height;
-}
-
-uint32_t ToByte(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<uint32_t>(v + 0.5);
 }
 
 // The source pixels and weights one destination column (or row) of a box filter takes.
