@@ -2,6 +2,7 @@
 
 #include "platform/gfx/dds.h"
 #include "platform/gfx/device.h"
+#include "platform/window/png_picture.h"
 #include "platform/window/window.h"
 
 #include <png.h>
@@ -73,27 +74,11 @@ void PrepareRows(PngLoad& s) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_sig_bytes(s.png, static_cast<int>(kPngSignatureBytes));
     png_init_io(s.png, s.file);
-    png_read_info(s.png, s.info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colourType = 0;
-    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
-    const bool transparency = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
-    if (depth == 16) png_set_strip_16(s.png);
-    if (colourType == PNG_COLOR_TYPE_PALETTE && depth <= 8) png_set_palette_to_rgb(s.png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        png_set_expand_gray_1_2_4_to_8(s.png);
-        png_set_gray_to_rgb(s.png);
-    }
-    if (transparency) png_set_tRNS_to_alpha(s.png);
-    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(s.png);
-    s.passes = png_set_interlace_handling(s.png);
-    png_read_update_info(s.png, s.info);
-    s.width = png_get_image_width(s.png, s.info);
-    s.height = png_get_image_height(s.png, s.info);
-    s.rowBytes = png_get_rowbytes(s.png, s.info);
-    // Every transform above ends in four bytes a pixel.
-    if (s.rowBytes != static_cast<size_t>(s.width) * 4) png_error(s.png, "unexpected row size after transforms");
+    const platform::window::PngLayout layout = platform::window::ReadPngHeaderAsArgb(s.png, s.info);
+    s.width = layout.width;
+    s.height = layout.height;
+    s.passes = layout.passes;
+    s.rowBytes = static_cast<size_t>(s.width) * 4;
     PrepareRows(s);
     if (s.locked) {
         png_read_image(s.png, s.rows.data());

@@ -143,6 +143,31 @@ TEST_F(Loader, ABrokenPngGivesNoTextureAndTheMessageBox) {
     EXPECT_EQ(platform::window::RecordedMessageBoxes()[0].text, "Can't read png/dds!");
 }
 
+// Every PNG reader refuses sides above 16384 at the header. Below that, a side
+// no texture can have (above 8192) gives no texture but is read to its end.
+TEST_F(Loader, PngSidesAreLimitedAlikeInTheLoaderAndThePictureReader) {
+    const struct {
+        uint32_t width, height;
+        bool read;
+    } cases[] = {{8193, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string png = testing_support::PngBytes(
+            testing_support::MakePng(c.width, c.height, false, [](uint32_t, uint32_t, int) { return 7; }));
+        gfx::Picture picture;
+        EXPECT_EQ(gfx::DecodePicture({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, nullptr, picture),
+                  c.read);
+        ASSERT_NE(OpenBytes(png), nullptr);
+        platform::window::ClearRecordedMessageBoxes();
+        EXPECT_FALSE(Load());
+        EXPECT_EQ(Boxes(), c.read ? 0u : 1u);
+        if (c.read) {
+            EXPECT_EQ(width, static_cast<int32_t>(c.width));
+            EXPECT_EQ(std::ftell(file), static_cast<long>(png.size()));
+        }
+    }
+}
+
 TEST_F(Loader, WithoutADevicePngsArePassedOverAndDdsHeadersOnlyRead) {
     const std::string png = testing_support::PngBytes(
         testing_support::MakePng(5, 5, false, [](uint32_t, uint32_t, int) { return 1; }));

@@ -2,8 +2,11 @@
 // (16-bit channels cut to 8, palettes and grey expanded, transparency as alpha,
 // no gamma change). A read past the end or any other error ends the decode, so
 // cut or damaged files fail at once. Icons use it, and so do the graphics
-// layer's picture files.
+// layer's picture files; the texture loader reads its PNG streams through the
+// same header step.
 #pragma once
+
+#include <png.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,5 +26,19 @@ struct PngPicture {
 
 bool IsPng(const uint8_t* data, size_t size);
 bool DecodePng(const uint8_t* data, size_t size, PngPicture& out);
+
+// What a PNG decodes to once its header is read.
+struct PngLayout {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool hasAlpha = false;  // an alpha channel or a transparency chunk
+    int passes = 1;         // rows are read this many times (interlacing)
+};
+
+// The one read set-up of every PNG reader: on a reader whose input is in place
+// (inside the caller's setjmp), limits the sides to kLargestPngSide, reads the
+// header and sets the transforms that make each row straight 8-bit B, G, R, A.
+// Every error, a row of any other size included, goes through png_error.
+PngLayout ReadPngHeaderAsArgb(png_structp png, png_infop info);
 
 }  // namespace platform::window
