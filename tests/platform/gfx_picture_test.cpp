@@ -2,11 +2,13 @@
 
 #include "platform/gfx/sprite.h"
 #include "platform/window/icon.h"
+#include "platform/window/png_picture.h"
 #include "support/picture_files.h"
 #include "support/png_writer.h"
 #include "support/temp_dir.h"
 #include "gfx_test_device.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,6 +157,35 @@ TEST(GfxPicture, APngWhoseChunkClaimsMoreThanTheFileHoldsFailsAtOnce) {
     testing_support::TempDir dir;
     platform::window::IconImage icon;
     EXPECT_FALSE(platform::window::LoadIconFile(dir.Write("cut.png", png), 32, icon));
+}
+
+// Pictures that SDL2_image decodes become straight A8R8G8B8: opaque without
+// alpha or colour key, the key's pixels transparent with one.
+TEST(GfxPicture, DecodedSurfacesBecomeStraightPixelsWithinTheSideLimit) {
+    auto surface = [](int w, int h, uint32_t format) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        if (s)
+            for (int x = 0; x < w; ++x)
+                static_cast<uint32_t*>(s->pixels)[x] = SDL_MapRGB(s->format, 0x10, 0x20, static_cast<uint8_t>(x));
+        return s;
+    };
+    platform::window::PngPicture picture;
+    ASSERT_TRUE(platform::window::SurfaceToPicture(surface(3, 1, SDL_PIXELFORMAT_RGB888), 3, picture));
+    EXPECT_FALSE(picture.hasAlpha);
+    ASSERT_EQ(picture.pixels.size(), 3u);
+    EXPECT_EQ(picture.pixels[2], 0xFF102002u);
+
+    SDL_Surface* keyed = surface(3, 1, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(keyed, nullptr);
+    SDL_SetColorKey(keyed, SDL_TRUE, SDL_MapRGB(keyed->format, 0x10, 0x20, 1));
+    ASSERT_TRUE(platform::window::SurfaceToPicture(keyed, 3, picture));
+    EXPECT_TRUE(picture.hasAlpha);
+    EXPECT_EQ(picture.pixels[0] >> 24, 0xFFu);
+    EXPECT_EQ(picture.pixels[1] >> 24, 0u);
+
+    EXPECT_FALSE(platform::window::SurfaceToPicture(surface(3, 1, SDL_PIXELFORMAT_RGB888), 2, picture));
+    EXPECT_TRUE(picture.pixels.empty());
+    EXPECT_FALSE(platform::window::SurfaceToPicture(nullptr, 3, picture));
 }
 
 TEST(GfxPicture, SurfaceCopiesScaleBetweenRectanglesInsideBothSurfaces) {

@@ -1,9 +1,11 @@
 #include "platform/window/png_picture.h"
 
+#include <SDL.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace platform::window {
@@ -107,6 +109,38 @@ bool DecodePng(const uint8_t* data, size_t size, PngPicture& out) {
     }
     if (!ok) out = {};
     return ok;
+}
+
+bool SurfaceToPicture(SDL_Surface* surface, uint32_t largestSide, PngPicture& out) {
+    out = {};
+    using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    SurfacePtr source(surface, &SDL_FreeSurface);
+    if (!source) return false;
+    const bool alpha = source->format->Amask != 0 || SDL_HasColorKey(source.get());
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_ARGB8888, 0), &SDL_FreeSurface);
+    source.reset();
+    if (!argb || argb->w <= 0 || argb->h <= 0 || static_cast<uint32_t>(argb->w) > largestSide ||
+        static_cast<uint32_t>(argb->h) > largestSide)
+        return false;
+    try {
+        out.width = static_cast<uint32_t>(argb->w);
+        out.height = static_cast<uint32_t>(argb->h);
+        out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    } catch (const std::bad_alloc&) {
+        out = {};
+        return false;
+    }
+    out.hasAlpha = alpha;
+    SDL_LockSurface(argb.get());
+    for (uint32_t y = 0; y < out.height; ++y) {
+        uint32_t* row = out.pixels.data() + static_cast<size_t>(y) * out.width;
+        std::memcpy(row, static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                    static_cast<size_t>(out.width) * 4);
+        if (!alpha)
+            for (uint32_t x = 0; x < out.width; ++x) row[x] |= 0xFF000000u;
+    }
+    SDL_UnlockSurface(argb.get());
+    return true;
 }
 
 }  // namespace platform::window

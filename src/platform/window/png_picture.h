@@ -3,7 +3,8 @@
 // no gamma change). A read past the end or any other error ends the decode, so
 // cut or damaged files fail at once. Icons use it, and so do the graphics
 // layer's picture files; the texture loader reads its PNG streams through the
-// same header step.
+// same header step. Pictures of other formats, decoded by SDL2_image, come to
+// the same form through SurfaceToPicture.
 #pragma once
 
 #include <png.h>
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct SDL_Surface;
 
 namespace platform::window {
 
@@ -40,5 +43,10 @@ struct PngLayout {
 // header and sets the transforms that make each row straight 8-bit B, G, R, A.
 // Every error, a row of any other size included, goes through png_error.
 PngLayout ReadPngHeaderAsArgb(png_structp png, png_infop info);
+
+// An SDL surface (freed here, null allowed) as straight A8R8G8B8 pixels; false
+// when a side is 0 or above `largestSide`. hasAlpha: the surface has an alpha
+// channel or a colour key; without either every pixel comes out opaque.
+bool SurfaceToPicture(SDL_Surface* surface, uint32_t largestSide, PngPicture& out);
 
 }  // namespace platform::window
