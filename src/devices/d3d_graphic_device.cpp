@@ -279,6 +279,9 @@ void CD3DGraphicDevice::SetFrameStates() {
 }
 
 void CD3DGraphicDevice::Shutdown() {
+    // A capture still open goes first: it gives the device its target back
+    // and holds nothing of this device into the next.
+    AbandonCapture();
     captureTexture.Reset();
     font.Reset();
     sprite.Reset();

@@ -78,7 +78,8 @@ public:
                            int32_t srcHeight, platform::gfx::Matrix matrix, int32_t alpha);
 
     // Closes an open capture without saving it and gives the device its render
-    // target back (a halt that unwinds past a capture); nothing when none is open.
+    // target back (after a halt that unwound past a capture, and at shutdown);
+    // nothing when none is open.
     void AbandonCapture();
 
     // ---- Read by tests ----
@@ -97,7 +98,7 @@ private:
     void SetFrameStates();
     void CloseCapture();
     // The box of Draw3D and Draw3DBox: six faces of two triangles.
-    void FillBox(VImage* image, int32_t x, int32_t y, int32_t textureWidth, int32_t textureHeight, int32_t layer,
+    void FillBox(VImage* image, int64_t x, int64_t y, int32_t textureWidth, int32_t textureHeight, int32_t layer,
                  void* vertices);
 
     // Members of the design, in its order.

@@ -2,7 +2,7 @@
 #include "devices/d3d_graphic_device.h"
 
 #include "devices/d3d_image.h"
-#include "devices/texture_loader.h"
+#include "devices/texture_rect.h"
 #include "platform/gfx/image_file.h"
 
 #include <cstring>
@@ -117,18 +117,20 @@ void CD3DGraphicDevice::EndCaptureToBitmap(int32_t x, int32_t y, int32_t width, 
     bitmap = CaptureBitmap{};
     if (!captureSurface) return;
     EndFrame();
-    const int32_t textureWidth = PowerOfTwo(width), textureHeight = PowerOfTwo(height);
+    const uint32_t textureWidth = gfx::PowerOfTwo(width), textureHeight = gfx::PowerOfTwo(height);
     gfx::Ref<gfx::Texture> copy;
     if (textureWidth > 0 && textureHeight > 0)
-        copy = device->CreateTexture(static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(textureHeight), 1,
-                                     gfx::UsageNone, gfx::Format::A8R8G8B8, gfx::Pool::SystemMem);
+        copy = device->CreateTexture(textureWidth, textureHeight, 1, gfx::UsageNone, gfx::Format::A8R8G8B8,
+                                     gfx::Pool::SystemMem);
     gfx::Ref<gfx::Surface> level = copy ? copy->GetSurfaceLevel(0) : nullptr;
     gfx::LockedRect lock;
     // A rectangle no texture can hold gives an empty bitmap.
     if (level) {
-        const gfx::Rect source{x, y, x + width, y + height};
+        // A rectangle that leaves the capture copies nothing: its pixels stay black.
+        gfx::Rect source;
         const gfx::Rect destination{0, 0, width, height};
-        gfx::LoadSurfaceFromSurface(*level, &destination, *captureSurface, &source, gfx::Filter::None);
+        if (TexelRectInside(x, y, width, height, captureSurface->Desc().width, captureSurface->Desc().height, source))
+            gfx::LoadSurfaceFromSurface(*level, &destination, *captureSurface, &source, gfx::Filter::None);
         if (level->LockRect(lock, nullptr, gfx::LockReadOnly) == gfx::Result::Ok) {
             bitmap.type = 0;
             bitmap.width = width;
@@ -149,7 +151,7 @@ void CD3DGraphicDevice::EndCaptureToBitmap(int32_t x, int32_t y, int32_t width, 
 
 // ---- 3D layer view ----
 
-void CD3DGraphicDevice::FillBox(VImage* image, int32_t x, int32_t y, int32_t textureWidth, int32_t textureHeight,
+void CD3DGraphicDevice::FillBox(VImage* image, int64_t x, int64_t y, int32_t textureWidth, int32_t textureHeight,
                                 int32_t layer, void* out) {
     auto* v = static_cast<SpaceVertex*>(out);
     int32_t a = 0, b = 0;
@@ -207,7 +209,7 @@ void CD3DGraphicDevice::Draw3D(VImage* image, int32_t x, int32_t y, int32_t text
                                int32_t layer) {
     if (!device || !image) return;
     SpaceVertex vertices[kBoxVertices];
-    FillBox(image, x + letterboxX, y + letterboxY, textureWidth, textureHeight, layer, vertices);
+    FillBox(image, int64_t{x} + letterboxX, int64_t{y} + letterboxY, textureWidth, textureHeight, layer, vertices);
     gfx::Ref<gfx::VertexBuffer> vb = StreamOf(*device, vertices, kBoxVertices);
     if (!vb) return;
     for (uint32_t face = 0; face < 6; ++face) {
@@ -224,7 +226,7 @@ void CD3DGraphicDevice::Draw3DBox(VImage* image, int32_t x, int32_t y, int32_t t
                                   int32_t layer, int32_t, int32_t, int32_t) {
     if (!device || !image) return;
     SpaceVertex vertices[kBoxVertices];
-    FillBox(image, x + letterboxX, y + letterboxY, textureWidth, textureHeight, layer, vertices);
+    FillBox(image, int64_t{x} + letterboxX, int64_t{y} + letterboxY, textureWidth, textureHeight, layer, vertices);
     gfx::Ref<gfx::VertexBuffer> vb = StreamOf(*device, vertices, kBoxVertices);
     if (!vb) return;
     device->SetMaterial(kFaceMaterials[0]);
@@ -243,8 +245,8 @@ void CD3DGraphicDevice::Draw3DQuad(VImage* image, int32_t x, int32_t y, int32_t,
     if (!device || !image) return;
     int32_t a = 0, b = 0;
     image->GetSize(a, b);
-    const float left = static_cast<float>(x + a), right = left + static_cast<float>(image->GetWidth());
-    const float top = kMirrorY - static_cast<float>(y + b), bottom = top - static_cast<float>(image->GetHeight());
+    const float left = static_cast<float>(int64_t{x} + a), right = left + static_cast<float>(image->GetWidth());
+    const float top = kMirrorY - static_cast<float>(int64_t{y} + b), bottom = top - static_cast<float>(image->GetHeight());
     const float z = kQuadDepth - static_cast<float>(layer) * cameraDistance;
     const float corners[6][2] = {{left, bottom}, {left, top}, {right, top}, {left, bottom}, {right, top}, {right, bottom}};
     SpaceVertex vertices[kQuadVertices];

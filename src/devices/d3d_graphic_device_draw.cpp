@@ -2,9 +2,12 @@
 #include "devices/d3d_graphic_device.h"
 
 #include "devices/d3d_image.h"
+#include "devices/texture_rect.h"
+#include "devices/tiles_collide.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace gfx = platform::gfx;
 
@@ -14,6 +17,12 @@ namespace {
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 // Text is laid out in a rectangle reaching this far right of and below its corner.
 constexpr int32_t kTextExtent = 2000;
+
+// A sum of script coordinates, held at the ends of int32 instead of wrapping.
+int32_t Clamped(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+}
 
 // The sprite colour of an alpha: a white tint; only the low 8 bits of the alpha count.
 uint32_t SpriteColour(int32_t alpha) { return static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu; }
@@ -30,15 +39,24 @@ uint32_t DeviceColour(uint32_t colour) {
 // row-vector convention (S acts first).
 gfx::Matrix Placement(float sx, float sy, int32_t hx, int32_t hy, int32_t px, int32_t py, float angle, float x,
                       float y, bool scaled) {
-    const float bx = sx * static_cast<float>(hx - px), by = sy * static_cast<float>(hy - py);
+    // Differences of script values are taken in 64 bits: they cannot wrap.
+    const float bx = sx * static_cast<float>(int64_t{hx} - px), by = sy * static_cast<float>(int64_t{hy} - py);
     const gfx::Matrix tb = gfx::Translation(bx, by, 0.0f);
     const gfx::Matrix r = gfx::RotationZ(static_cast<float>(angle * kDegreesToRadians));
-    const gfx::Matrix ta = gfx::Translation(sx * static_cast<float>(px - hx), sy * static_cast<float>(py - hy), 0.0f);
+    const gfx::Matrix ta =
+        gfx::Translation(sx * static_cast<float>(int64_t{px} - hx), sy * static_cast<float>(int64_t{py} - hy), 0.0f);
     const gfx::Matrix tf = gfx::Translation(x + bx, y + by, 0.0f);
     gfx::Matrix m = scaled ? gfx::Multiply(gfx::Scaling(sx, sy, 1.0f), tb) : tb;
     m = gfx::Multiply(m, r);
     m = gfx::Multiply(m, ta);
     return gfx::Multiply(m, tf);
+}
+
+// The source rectangle of a texture draw, cut to the texture's first level.
+gfx::Rect SourceOf(gfx::Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const gfx::Surface* level = texture ? texture->Level(0) : nullptr;
+    if (!level) return {};
+    return ClipTexelRect(x, y, width, height, level->Desc().width, level->Desc().height);
 }
 
 }  // namespace
@@ -62,8 +80,9 @@ bool CD3DGraphicDevice::DrawImageRotated(VImage* image, int32_t x, int32_t y, in
     if (!device || !image) return static_cast<bool>(device);
     int32_t hx = 0, hy = 0;
     image->GetSize(hx, hy);
-    const gfx::Matrix m = Placement(1.0f, 1.0f, hx, hy, pivotX, pivotY, angle, static_cast<float>(x + letterboxX),
-                                    static_cast<float>(y + letterboxY), false);
+    const gfx::Matrix m = Placement(1.0f, 1.0f, hx, hy, pivotX, pivotY, angle,
+                                    static_cast<float>(int64_t{x} + letterboxX),
+                                    static_cast<float>(int64_t{y} + letterboxY), false);
     return DrawSprite(static_cast<CD3DImage*>(image)->GetTexture(), nullptr, m, alpha);
 }
 
@@ -86,7 +105,7 @@ bool CD3DGraphicDevice::DrawTexture(gfx::Texture* texture, int32_t hotspotX, int
                               static_cast<float>(y), true);
     m.m[3][0] += static_cast<float>(letterboxX);
     m.m[3][1] += static_cast<float>(letterboxY);
-    const gfx::Rect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    const gfx::Rect source = SourceOf(texture, srcX, srcY, srcWidth, srcHeight);
     return DrawSprite(texture, &source, m, alpha);
 }
 
@@ -98,7 +117,7 @@ bool CD3DGraphicDevice::DrawTextureEx(gfx::Texture* texture, int32_t hotspotX, i
                               static_cast<float>(y), true);
     m.m[3][0] += static_cast<float>(letterboxX);
     m.m[3][1] += static_cast<float>(letterboxY);
-    const gfx::Rect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    const gfx::Rect source = SourceOf(texture, srcX, srcY, srcWidth, srcHeight);
     return DrawSprite(texture, &source, m, alpha);
 }
 
@@ -106,13 +125,14 @@ bool CD3DGraphicDevice::DrawTextureMatrix(gfx::Texture* texture, int32_t srcX, i
                                           int32_t srcHeight, gfx::Matrix matrix, int32_t alpha) {
     matrix.m[3][0] += static_cast<float>(letterboxX);
     matrix.m[3][1] += static_cast<float>(letterboxY);
-    const gfx::Rect source{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+    const gfx::Rect source = SourceOf(texture, srcX, srcY, srcWidth, srcHeight);
     return DrawSprite(texture, &source, matrix, alpha);
 }
 
 bool CD3DGraphicDevice::DrawText(const char* text, uint32_t colour, int32_t x, int32_t y, int32_t, int32_t) {
     if (!font || !text) return false;
-    const gfx::Rect rect{x + letterboxX, y + letterboxY, x + kTextExtent, y + kTextExtent};
+    const gfx::Rect rect{Clamped(int64_t{x} + letterboxX), Clamped(int64_t{y} + letterboxY),
+                         Clamped(int64_t{x} + kTextExtent), Clamped(int64_t{y} + kTextExtent)};
     return font->DrawText(text, -1, rect, gfx::kTextLeftTop, DeviceColour(colour)) != 0;
 }
 
@@ -128,38 +148,33 @@ bool CD3DGraphicDevice::ImagesCollide(VImage* image1, int32_t x1, int32_t y1, VI
         std::fflush(stdout);
         return false;
     }
+    auto* first = static_cast<CD3DImage*>(image1);
+    auto* second = static_cast<CD3DImage*>(image2);
     int32_t ox1 = 0, oy1 = 0, ox2 = 0, oy2 = 0;
-    image1->GetSize(ox1, oy1);
-    image2->GetSize(ox2, oy2);
+    first->GetSize(ox1, oy1);
+    second->GetSize(ox2, oy2);
     const int64_t left1 = int64_t{x1} + ox1, top1 = int64_t{y1} + oy1;
-    const int64_t right1 = left1 + image1->GetWidth(), bottom1 = top1 + image1->GetHeight();
     const int64_t left2 = int64_t{x2} + ox2, top2 = int64_t{y2} + oy2;
-    const int64_t right2 = left2 + image2->GetWidth(), bottom2 = top2 + image2->GetHeight();
-    if (bottom1 < top2 || top1 > bottom2 || right1 < left2 || left1 > right2) return false;
-    const int64_t left = std::max(left1, left2), top = std::max(top1, top2);
-    const int64_t width = std::min(right1, right2) - left, height = std::min(bottom1, bottom2) - top;
-    if (width <= 0 || height <= 0) return false;
+    PlacedOverlap overlap;
+    if (!OverlapOf(left1, top1, first->GetWidth(), first->GetHeight(), left2, top2, second->GetWidth(),
+                   second->GetHeight(), overlap))
+        return false;
     // Each image is locked once for the whole scan (one image twice: once), and
     // everything locked is unlocked on every way out.
-    if (!image1->Lock()) return false;
-    const bool same = image1 == image2;
-    if (!same && !image2->Lock()) {
-        image1->Unlock();
+    if (!first->Lock()) return false;
+    const bool same = first == second;
+    if (!same && !second->Lock()) {
+        first->Unlock();
         return false;
     }
-    bool hit = false;
-    for (int64_t row = 0; row < height && !hit; ++row) {
-        for (int64_t col = 0; col < width; ++col) {
-            uint32_t p1 = 0, p2 = 0;
-            image1->GetPixel(&p1, static_cast<int32_t>(left - left1 + col), static_cast<int32_t>(top - top1 + row));
-            image2->GetPixel(&p2, static_cast<int32_t>(left - left2 + col), static_cast<int32_t>(top - top2 + row));
-            if ((p1 >> 24) > 0 && (p2 >> 24) > 0) {
-                hit = true;
-                break;
-            }
-        }
-    }
-    if (!same) image2->Unlock();
-    image1->Unlock();
+    // Pixels beyond an image's locked area read as transparent: each rectangle
+    // ends where its readable pixels do.
+    const CD3DImage::Readable a = first->LockedPixels(), b = second->LockedPixels();
+    const bool hit =
+        OverlapOf(left1, top1, std::min(first->GetWidth(), a.columns), std::min(first->GetHeight(), a.rows), left2,
+                  top2, std::min(second->GetWidth(), b.columns), std::min(second->GetHeight(), b.rows), overlap) &&
+        AlphasMeet({a.bits, a.pitch}, {b.bits, b.pitch}, overlap);
+    if (!same) second->Unlock();
+    first->Unlock();
     return hit;
 }

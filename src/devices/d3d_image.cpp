@@ -6,6 +6,7 @@
 #include "platform/gfx/image_file.h"
 #include "platform/gfx/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -35,8 +36,8 @@ bool CD3DImage::LoadFromFile(const std::string& path) {
     texture = loaded;
     width = static_cast<int32_t>(info.width);
     height = static_cast<int32_t>(info.height);
-    areaWidth = PowerOfTwo(width);
-    areaHeight = PowerOfTwo(height);
+    areaWidth = static_cast<int32_t>(gfx::PowerOfTwo(width));
+    areaHeight = static_cast<int32_t>(gfx::PowerOfTwo(height));
     return static_cast<bool>(texture);
 }
 
@@ -57,10 +58,10 @@ bool CD3DImage::Release() {
 bool CD3DImage::Create(int32_t w, int32_t h) {
     texture.Reset();
     gfx::Device* device = PublishedDevice();
-    const int32_t pw = PowerOfTwo(w), ph = PowerOfTwo(h);
+    const uint32_t pw = gfx::PowerOfTwo(w), ph = gfx::PowerOfTwo(h);
     if (!device || pw == 0 || ph == 0) return false;
-    gfx::Ref<gfx::Texture> created = device->CreateTexture(static_cast<uint32_t>(pw), static_cast<uint32_t>(ph), 1,
-                                                           gfx::UsageNone, gfx::Format::A8R8G8B8, gfx::Pool::Managed);
+    gfx::Ref<gfx::Texture> created =
+        device->CreateTexture(pw, ph, 1, gfx::UsageNone, gfx::Format::A8R8G8B8, gfx::Pool::Managed);
     if (!created) return false;
     texture = created;
     width = w;
@@ -124,6 +125,11 @@ bool CD3DImage::Unlock() {
     pitch = 0;
     readOnly = false;
     return true;
+}
+
+CD3DImage::Readable CD3DImage::LockedPixels() const {
+    if (!bits) return {};
+    return {bits, pitch, std::min(areaWidth, lockedWidth), std::min(areaHeight, lockedHeight)};
 }
 
 bool CD3DImage::InLockedArea(int32_t x, int32_t y) const {

@@ -51,6 +51,15 @@ public:
 
     // The texture, without a reference of the caller's own.
     platform::gfx::Texture* GetTexture() const { return texture.Get(); }
+    // While locked: the locked texels for reading (bits, pitch) and how many
+    // columns and rows of them are pixels of the image's area; zeros otherwise.
+    struct Readable {
+        const uint8_t* bits = nullptr;
+        int32_t pitch = 0;
+        int32_t columns = 0;
+        int32_t rows = 0;
+    };
+    Readable LockedPixels() const;
     int32_t GetAreaWidth() const { return areaWidth; }
     int32_t GetAreaHeight() const { return areaHeight; }
 

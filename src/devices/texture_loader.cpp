@@ -2,6 +2,7 @@
 
 #include "platform/gfx/dds.h"
 #include "platform/gfx/device.h"
+#include "platform/window/png_picture.h"
 #include "platform/window/window.h"
 
 #include <png.h>
@@ -15,7 +16,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-constexpr int32_t kLargestPowerOfTwo = 8192;
 constexpr size_t kPngSignatureBytes = 8;
 
 void ShowLoadError() {
@@ -51,10 +51,9 @@ struct PngLoad {
 // The texture for the decoded rows, locked; or, without one, a row buffer
 // that the image is read into and thrown away (the file still ends up after it).
 void PrepareRows(PngLoad& s) {
-    const int32_t w = PowerOfTwo(static_cast<int32_t>(s.width)), h = PowerOfTwo(static_cast<int32_t>(s.height));
+    const uint32_t w = gfx::PowerOfTwo(s.width), h = gfx::PowerOfTwo(s.height);
     if (s.device && w > 0 && h > 0)
-        s.texture = s.device->CreateTexture(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1, s.usage,
-                                            gfx::Format::A8R8G8B8, s.pool);
+        s.texture = s.device->CreateTexture(w, h, 1, s.usage, gfx::Format::A8R8G8B8, s.pool);
     gfx::LockedRect lock;
     if (s.texture) {
         // New textures are transparent black already: the image's top-left is all that changes.
@@ -75,27 +74,11 @@ void PrepareRows(PngLoad& s) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_sig_bytes(s.png, static_cast<int>(kPngSignatureBytes));
     png_init_io(s.png, s.file);
-    png_read_info(s.png, s.info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colourType = 0;
-    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
-    const bool transparency = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
-    if (depth == 16) png_set_strip_16(s.png);
-    if (colourType == PNG_COLOR_TYPE_PALETTE && depth <= 8) png_set_palette_to_rgb(s.png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        png_set_expand_gray_1_2_4_to_8(s.png);
-        png_set_gray_to_rgb(s.png);
-    }
-    if (transparency) png_set_tRNS_to_alpha(s.png);
-    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(s.png);
-    s.passes = png_set_interlace_handling(s.png);
-    png_read_update_info(s.png, s.info);
-    s.width = png_get_image_width(s.png, s.info);
-    s.height = png_get_image_height(s.png, s.info);
-    s.rowBytes = png_get_rowbytes(s.png, s.info);
-    // Every transform above ends in four bytes a pixel.
-    if (s.rowBytes != static_cast<size_t>(s.width) * 4) png_error(s.png, "unexpected row size after transforms");
+    const platform::window::PngLayout layout = platform::window::ReadPngHeaderAsArgb(s.png, s.info);
+    s.width = layout.width;
+    s.height = layout.height;
+    s.passes = layout.passes;
+    s.rowBytes = static_cast<size_t>(s.width) * 4;
     PrepareRows(s);
     if (s.locked) {
         png_read_image(s.png, s.rows.data());
@@ -179,14 +162,6 @@ gfx::Ref<gfx::Texture> LoadDds(FILE* file, gfx::Device* device, gfx::Pool pool, 
 }
 
 }  // namespace
-
-int32_t PowerOfTwo(int32_t value) {
-    if (value <= 0 || value > kLargestPowerOfTwo) return 0;
-    if (value == 1) return 1;
-    int32_t p = 2;
-    while (p < value) p <<= 1;
-    return p;
-}
 
 gfx::Ref<gfx::Texture> LoadTextureFromStream(FILE* file, gfx::Device* device, int32_t* width, int32_t* height,
                                              bool dynamic) {

@@ -1,7 +1,8 @@
 // The texture stream loader: one PNG or DXT5 DDS image read from an open file
 // at its position into a new texture, leaving the position right after the
 // image (image files store their textures back to back). Also the PNG
-// signature test, the power-of-two rule and the holder of an atlas texture.
+// signature test and the holder of an atlas texture. Textures are the
+// power-of-two sizes of platform::gfx::PowerOfTwo.
 #pragma once
 
 #include "platform/gfx/ref.h"
@@ -13,10 +14,6 @@
 namespace platform::gfx {
 class Device;
 }
-
-// 1 stays 1; 2 to 8192 become the smallest power of two not below them; values
-// of 0 or less and above 8192 give 0.
-int32_t PowerOfTwo(int32_t value);
 
 // Null for data that is neither PNG nor a DXT5 DDS, and when no texture can be
 // made; a decoding failure shows the message box "Can't read png/dds!". The

@@ -115,14 +115,6 @@ private:
     size_t offset_ = 0;
 };
 
-bool ReadWholeFile(std::FILE* file, std::vector<unsigned char>& bytes) {
-    unsigned char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    return !std::ferror(file);
-}
-
 }  // namespace
 
 Walker::Walker()
@@ -166,7 +158,7 @@ bool Walker::LoadWalkArea(const std::string& name) {
     std::vector<unsigned char> bytes;
     bool read = false;
     if (platform::fs::File file = platform::fs::OpenForReading(name))
-        read = ReadWholeFile(file.get(), bytes);
+        read = platform::fs::ReadToEnd(file.get(), bytes);
 
     // The whole area is read before any of it is taken, so a file that ends
     // early or holds impossible counts leaves the walker without walk area.

@@ -1,9 +1,8 @@
 #include "device_test_support.h"
 
-#include <gtest/gtest.h>
-#include <png.h>
+#include "support/picture_files.h"
 
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,21 +11,8 @@ using devices_test::DeviceTest;
 
 constexpr int32_t kNotGiven = 9999999;
 
-bool ReadPng(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    width = image.width;
-    height = image.height;
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-}
-
-bool Exists(const std::string& path) {
-    struct stat s;
-    return ::stat(path.c_str(), &s) == 0;
-}
+using testing_support::FileExists;
+using testing_support::ReadPngFile;
 
 // A 640 x 480 game whose capture shows four quadrants of 320 x 240 in four
 // colours, with a marked pixel at (1, 1).
@@ -56,7 +42,7 @@ TEST_F(Capture, TheWholeCaptureBecomesAPngOfTheWindowSizeAndTheTargetComesBack) 
     device->EndCaptureToFile(Path("shot.png"));
     uint32_t w, h;
     std::vector<uint32_t> pixels;
-    ASSERT_TRUE(ReadPng(Path("shot.png"), w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(Path("shot.png"), w, h, pixels));
     EXPECT_EQ(w, 640u);
     EXPECT_EQ(h, 480u);
     EXPECT_EQ(pixels[1 * 640 + 1], kMark);
@@ -68,7 +54,7 @@ TEST_F(Capture, TheWholeCaptureBecomesAPngOfTheWindowSizeAndTheTargetComesBack) 
     EXPECT_EQ(Pixel(1, 1), kMark);
     // Without an open capture the ends do nothing.
     device->EndCaptureToFile(Path("none.png"));
-    EXPECT_FALSE(Exists(Path("none.png")));
+    EXPECT_FALSE(FileExists(Path("none.png")));
 }
 
 TEST_F(Capture, ASizedShotCopiesTheTopLeftUnscaledOrScalesTheGivenRectangle) {
@@ -77,7 +63,7 @@ TEST_F(Capture, ASizedShotCopiesTheTopLeftUnscaledOrScalesTheGivenRectangle) {
     device->BeginCapture();
     DrawPicture();
     device->EndCaptureToFileRect(Path("top_left.png"), 320, 240, kNotGiven, kNotGiven, kNotGiven, kNotGiven);
-    ASSERT_TRUE(ReadPng(Path("top_left.png"), w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(Path("top_left.png"), w, h, pixels));
     EXPECT_EQ(w, 320u);
     EXPECT_EQ(h, 240u);
     EXPECT_EQ(pixels[1 * 320 + 1], kMark);
@@ -86,7 +72,7 @@ TEST_F(Capture, ASizedShotCopiesTheTopLeftUnscaledOrScalesTheGivenRectangle) {
     device->BeginCapture();
     DrawPicture();
     device->EndCaptureToFileRect(Path("half.png"), 320, 240, 0, 0, 640, 480);
-    ASSERT_TRUE(ReadPng(Path("half.png"), w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(Path("half.png"), w, h, pixels));
     ASSERT_EQ(w, 320u);
     EXPECT_EQ(pixels[60 * 320 + 80], kQuadrant[0]);
     EXPECT_EQ(pixels[60 * 320 + 240], kQuadrant[1]);
@@ -96,7 +82,7 @@ TEST_F(Capture, ASizedShotCopiesTheTopLeftUnscaledOrScalesTheGivenRectangle) {
     // An output beyond 1024 x 1024 writes nothing.
     device->BeginCapture();
     device->EndCaptureToFileRect(Path("big.png"), 1025, 10, kNotGiven, kNotGiven, kNotGiven, kNotGiven);
-    EXPECT_FALSE(Exists(Path("big.png")));
+    EXPECT_FALSE(FileExists(Path("big.png")));
 }
 
 TEST_F(Capture, TheBitmapHoldsTheRectangleBottomRowFirst) {
@@ -127,13 +113,17 @@ TEST_F(Capture, RectanglesNoTextureCanHoldGiveAnEmptyBitmapAndCloseTheCapture) {
         EXPECT_EQ(bitmap.bits, nullptr);
         EXPECT_EQ(bitmap.width, 0);
     }
-    // A rectangle outside the capture gives black.
-    device->BeginCapture();
-    DrawPicture();
-    CaptureBitmap outside;
-    device->EndCaptureToBitmap(700, 0, 2, 2, outside);
-    ASSERT_NE(outside.bits, nullptr);
-    EXPECT_EQ(reinterpret_cast<const uint32_t*>(outside.bits.get())[0], 0u);
+    // A rectangle outside the capture gives black, also where its corner plus
+    // its size is past int32.
+    for (auto [x, y] : {std::pair{700, 0}, std::pair{INT32_MAX - 1, 0}, std::pair{0, INT32_MAX - 1}}) {
+        device->BeginCapture();
+        DrawPicture();
+        CaptureBitmap outside;
+        device->EndCaptureToBitmap(x, y, 2, 2, outside);
+        ASSERT_NE(outside.bits, nullptr);
+        EXPECT_EQ(outside.width, 2);
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(outside.bits.get())[0], 0u);
+    }
     // The frames after it draw to the back buffer.
     device->BeginFrame();
     DrawPicture();
@@ -150,7 +140,33 @@ TEST_F(Capture, ACaptureLeftOpenByAHaltIsClosedByTheNextFrame) {
     device->EndFrame();
     EXPECT_EQ(Pixel(1, 1), kMark);
     device->EndCaptureToFile(Path("late.png"));
-    EXPECT_FALSE(Exists(Path("late.png")));
+    EXPECT_FALSE(FileExists(Path("late.png")));
+}
+
+TEST_F(Capture, ShuttingDownAbandonsAnOpenCaptureAndTheNextDeviceDrawsToItsOwnBackBuffer) {
+    device->BeginCapture();
+    DrawPicture();
+    gfx::Ref<gfx::Surface> capture = device->GetD3DDevice()->GetRenderTarget(0);
+    ASSERT_FALSE(capture == device->GetD3DDevice()->GetBackBuffer());
+    device->Shutdown();
+    // Nothing but this test holds the capture any more.
+    capture->AddRef();
+    EXPECT_EQ(capture->Release(), 1u);
+    capture.Reset();
+
+    ASSERT_TRUE(Open(640, 480));
+    gfx::Device* d = device->GetD3DDevice();
+    device->BeginFrame();
+    EXPECT_TRUE(d->GetRenderTarget(0) == d->GetBackBuffer());
+    DrawPicture();
+    device->EndFrame();
+    EXPECT_EQ(Pixel(1, 1), kMark);
+    // A capture opens and ends as usual on the new device.
+    device->BeginCapture();
+    DrawPicture();
+    device->EndCaptureToFile(Path("after.png"));
+    EXPECT_TRUE(FileExists(Path("after.png")));
+    EXPECT_TRUE(d->GetRenderTarget(0) == d->GetBackBuffer());
 }
 
 TEST_F(DeviceTest, TheCameraDistanceStopsShrinkingBelowHalf) {

@@ -23,9 +23,11 @@ uint32_t At(VImage& image, int32_t x, int32_t y) {
 
 TEST(PowerOfTwo, TheTableOfTheImages) {
     const struct {
-        int32_t in, out;
-    } cases[] = {{1, 1}, {2, 2}, {3, 4}, {100, 128}, {8192, 8192}, {8193, 0}, {0, 0}, {-5, 0}};
-    for (const auto& c : cases) EXPECT_EQ(PowerOfTwo(c.in), c.out) << c.in;
+        int64_t in;
+        uint32_t out;
+    } cases[] = {{1, 1}, {2, 2},  {3, 4},         {100, 128},     {8192, 8192},  {8193, 0},
+                 {0, 0}, {-5, 0}, {INT32_MAX, 0}, {INT32_MIN, 0}, {UINT32_MAX, 0}};
+    for (const auto& c : cases) EXPECT_EQ(gfx::PowerOfTwo(c.in), c.out) << c.in;
 }
 
 class Image : public DeviceTest {

@@ -16,6 +16,16 @@ using devices_test::DeviceTest;
 using devices_test::ImagePtr;
 
 uint32_t Opaque(int32_t, int32_t) { return 0xFF808080u; }
+
+// An 8 x 8 DXT5 file whose block 3 (bottom right) is opaque, the rest transparent.
+std::string WriteCornerDds(testing_support::EngineFixture& engine) {
+    testing_support::DdsImage dds;
+    dds.width = dds.height = 8;
+    std::string blocks(64, '\0');
+    blocks[48] = blocks[49] = static_cast<char>(0xFF);
+    dds.blocks = blocks;
+    return engine.WriteFile("corner.dds", testing_support::DdsBytes(dds));
+}
 uint32_t Clear(int32_t, int32_t) { return 0x00FFFFFFu; }
 
 // Image 1 is 10 x 10 at (0, 0); image 2 is 10 x 10 placed by the case.
@@ -60,6 +70,30 @@ TEST_F(DeviceTest, ImagesCollideUsesTheOffsetPairAndOnlyItsOwnPixels) {
     EXPECT_FALSE(device->ImagesCollide(a.get(), 0, 0, b.get(), 10, 10));
     b->SetSize(-1, -1);  // the offset moves image 2's rectangle onto the pixel
     EXPECT_TRUE(device->ImagesCollide(a.get(), 0, 0, b.get(), 10, 10));
+    // The texture's padding beyond the image's 10 x 10 is not the image's.
+    ASSERT_TRUE(a->Lock());
+    a->SetPixel(0xFF000000u, 12, 3);
+    a->Unlock();
+    b->SetSize(0, 0);
+    EXPECT_FALSE(device->ImagesCollide(a.get(), 0, 0, b.get(), 10, 0));
+    EXPECT_FALSE(device->ImagesCollide(b.get(), 10, 0, a.get(), 0, 0));
+}
+
+TEST_F(DeviceTest, ImagesOfADxt5StreamAreReadThroughDecodedRows) {
+    ASSERT_TRUE(Open());
+    const std::string path = WriteCornerDds(engine);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ImagePtr tile(static_cast<CD3DImage*>(device->CreateImage()));
+    ASSERT_TRUE(tile->LoadFromStream(f));
+    std::fclose(f);
+    auto dot = MakeImage(1, 1, Opaque);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(device->ImagesCollide(tile.get(), 0, 0, dot.get(), x, y), x >= 4 && y >= 4) << x << ", " << y;
+    EXPECT_FALSE(device->ImagesCollide(tile.get(), 0, 0, dot.get(), 8, 8));
+    EXPECT_TRUE(tile->Lock());  // nothing left locked
+    tile->Unlock();
 }
 
 TEST_F(DeviceTest, AnImageOverlapsItselfAndStaysUsable) {
@@ -93,19 +127,16 @@ TEST_F(DeviceTest, TwoRectanglesOfOneAtlasCollide) {
     EXPECT_FALSE(TilesCollide(t, 100, 100, 0, 0, 16, 16, t, 116, 100, 16, 0, 16, 16));
     EXPECT_TRUE(atlas->Lock());
     atlas->Unlock();
-    // A rectangle outside its texture cannot be read: no hit.
+    // A rectangle outside its texture cannot be read: no hit; nor one whose
+    // corner plus size is past int32.
     EXPECT_FALSE(TilesCollide(t, 0, 0, 30, 0, 8, 8, t, 0, 0, 0, 0, 8, 8));
+    EXPECT_FALSE(TilesCollide(t, 0, 0, 8, 0, INT32_MAX, 8, t, 0, 0, 0, 0, 8, 8));
+    EXPECT_FALSE(TilesCollide(t, 0, 0, 0, 0, 8, 8, t, 0, 0, 0, 8, 8, INT32_MAX));
 }
 
 TEST_F(DeviceTest, TilesOfADxt5TextureAreReadThroughDecodedTexels) {
     ASSERT_TRUE(Open());
-    // 8 x 8 DXT5 whose block 3 (bottom right) is opaque, the rest transparent.
-    testing_support::DdsImage dds;
-    dds.width = dds.height = 8;
-    std::string blocks(64, '\0');
-    blocks[48] = blocks[49] = static_cast<char>(0xFF);
-    dds.blocks = blocks;
-    const std::string path = engine.WriteFile("tile.dds", testing_support::DdsBytes(dds));
+    const std::string path = WriteCornerDds(engine);
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     gfx::Ref<gfx::Texture> t = LoadTextureFromStream(f, device->GetD3DDevice(), nullptr, nullptr, false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,50 @@ TEST_F(SpriteDraw, TheSourceRectangleLandsAtThePlacementOfTheClosedForm) {
     EXPECT_EQ(Pixel(32, 21), Marked(0, 0));
     Frame([&] { device->DrawImageEx(image.get(), 30, 20, 0, 0, 1.0f, 1.0f, 0, 0, 255, 0.0f, 0, 0); });
     EXPECT_EQ(Pixel(32, 21), Marked(0, 0));
+}
+
+// Source sizes past the texture are cut to it, also when the corner plus the
+// size is past int32 (where a 32-bit sum wrapped to an empty rectangle).
+TEST_F(SpriteDraw, AHugeSourceSizeIsCutToTheTexture) {
+    ASSERT_TRUE(Open(96, 64));
+    auto image = MakeImage(16, 8, Marked);
+    gfx::Texture* t = image->GetTexture();
+    for (int32_t size : {12, INT32_MAX}) {
+        SCOPED_TRACE(size);
+        Frame([&] { device->DrawTexture(t, 0, 0, 4, 2, size, size, 20, 10, 0, 0, 255, 0.0f, 0, 0); });
+        EXPECT_EQ(Pixel(20, 10), Marked(4, 2));
+        EXPECT_EQ(Pixel(31, 15), Marked(15, 7));
+        EXPECT_EQ(Pixel(32, 10), 0u);
+        EXPECT_EQ(Pixel(20, 16), 0u);
+        Frame([&] { device->DrawTextureMatrix(t, 4, 2, size, size, gfx::Translation(20, 10, 0), 255); });
+        EXPECT_EQ(Pixel(20, 10), Marked(4, 2));
+        EXPECT_EQ(Pixel(31, 15), Marked(15, 7));
+    }
+    // A corner far out draws nothing.
+    Frame([&] { device->DrawTexture(t, 0, 0, INT32_MAX - 2, 0, 8, 8, 20, 10, 0, 0, 255, 0.0f, 0, 0); });
+    EXPECT_EQ(Pixel(20, 10), 0u);
+}
+
+// Coordinates at the ends of int32 plus the letterbox offset, the text extent,
+// an offset pair or a pivot: nothing lands on the screen, and no sum wraps.
+TEST_F(SpriteDraw, CoordinatesAtTheEndsOfInt32DrawNothing) {
+    platform::window::SetFakeDisplaySize(1920, 1080);
+    ASSERT_TRUE(Open(1024, 768, true, false));
+    auto image = MakeImage(4, 4, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
+    image->SetSize(INT32_MAX, INT32_MAX);
+    constexpr int32_t kFar = INT32_MAX - 1;
+    Frame([&] {
+        EXPECT_TRUE(device->DrawImageRotated(image.get(), kFar, kFar, 0, 0, 255, 0.0f, INT32_MIN, INT32_MIN));
+        EXPECT_TRUE(device->DrawImageEx(image.get(), kFar, kFar, 0, 0, 1.0f, 1.0f, INT32_MIN, 0, 255, 0.0f, 0, 0));
+        EXPECT_TRUE(device->DrawTexture(image->GetTexture(), INT32_MIN, INT32_MIN, 0, 0, 4, 4, 0, 0, 0, 0, 255, 0.0f,
+                                        INT32_MAX, INT32_MAX));
+        EXPECT_TRUE(device->DrawText("far", 0xFFFFFFFFu, kFar, kFar, 0, 0));
+        device->Draw3D(image.get(), kFar, kFar, 4, 4, 0);
+        device->Draw3DBox(image.get(), kFar, kFar, 4, 4, 0, 0, 0, 0);
+        device->Draw3DQuad(image.get(), kFar, kFar, 0, 0, 0);
+    });
+    for (int32_t y = 0; y < 1080; ++y)
+        for (int32_t x = 0; x < 1920; ++x) ASSERT_EQ(Pixel(x, y), 0u) << x << ", " << y;
 }
 
 // Where a mark drawn "at" (10, 10) by each kind of draw lands in a letterboxed

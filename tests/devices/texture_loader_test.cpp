@@ -3,6 +3,7 @@
 #include "devices/texture_loader.h"
 #include "platform/gfx/image_file.h"
 #include "support/dds_writer.h"
+#include "support/picture_files.h"
 #include "support/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -141,6 +141,31 @@ TEST_F(Loader, ABrokenPngGivesNoTextureAndTheMessageBox) {
     ASSERT_EQ(Boxes(), 1u);
     EXPECT_EQ(platform::window::RecordedMessageBoxes()[0].caption, "ERROR");
     EXPECT_EQ(platform::window::RecordedMessageBoxes()[0].text, "Can't read png/dds!");
+}
+
+// Every PNG reader refuses sides above 16384 at the header. Below that, a side
+// no texture can have (above 8192) gives no texture but is read to its end.
+TEST_F(Loader, PngSidesAreLimitedAlikeInTheLoaderAndThePictureReader) {
+    const struct {
+        uint32_t width, height;
+        bool read;
+    } cases[] = {{8193, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string png = testing_support::PngBytes(
+            testing_support::MakePng(c.width, c.height, false, [](uint32_t, uint32_t, int) { return 7; }));
+        gfx::Picture picture;
+        EXPECT_EQ(gfx::DecodePicture({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, nullptr, picture),
+                  c.read);
+        ASSERT_NE(OpenBytes(png), nullptr);
+        platform::window::ClearRecordedMessageBoxes();
+        EXPECT_FALSE(Load());
+        EXPECT_EQ(Boxes(), c.read ? 0u : 1u);
+        if (c.read) {
+            EXPECT_EQ(width, static_cast<int32_t>(c.width));
+            EXPECT_EQ(std::ftell(file), static_cast<long>(png.size()));
+        }
+    }
 }
 
 TEST_F(Loader, WithoutADevicePngsArePassedOverAndDdsHeadersOnlyRead) {
@@ -360,8 +385,7 @@ TEST_F(Loader, EveryCorruptFileOfThePngSuiteFailsWithoutHarm) {
 }
 
 TEST_F(Loader, TheDdsFilesOfAnotherProjectLoadOnlyAsDxt5) {
-    struct stat info;
-    if (::stat((kAllegroData + "mysha_dxt5.dds").c_str(), &info) != 0)
+    if (!testing_support::FileExists(kAllegroData + "mysha_dxt5.dds"))
         GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps): no DDS files";
     file = std::fopen((kAllegroData + "mysha_dxt5.dds").c_str(), "rb");
     gfx::Ref<gfx::Texture> t = Load();

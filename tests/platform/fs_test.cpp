@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,34 @@ TEST(Fs, ReadLineDropsCarriageReturnsAndKeepsTheLimit) {
     EXPECT_EQ(line.size(), 999u);
     ASSERT_TRUE(platform::fs::ReadLine(longFile.get(), line));
     EXPECT_EQ(line, std::string(501, 'a') + "\n");
+}
+
+// Files larger than one read block, up to the limit and one byte past it.
+TEST(Fs, WholeFilesAreReadUpToTheirLimit) {
+    TempDir dir;
+    std::string contents(40000, '\0');
+    for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 7);
+    const std::string path = dir.Write("data.bin", contents);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    ASSERT_TRUE(platform::fs::ReadWholeFile(path, bytes, contents.size()));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), contents);  // what was in `bytes` went
+    EXPECT_FALSE(platform::fs::ReadWholeFile(path, bytes, contents.size() - 1));
+    EXPECT_FALSE(platform::fs::ReadWholeFile(dir.Path() + "/none", bytes));
+    EXPECT_FALSE(platform::fs::ReadWholeFile(dir.Path(), bytes));  // a directory
+    EXPECT_TRUE(platform::fs::ReadWholeFile(dir.Write("empty", ""), bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    // From an open file's position on, appended; the limit counts what was there.
+    platform::fs::File file = platform::fs::OpenForReading(path);
+    ASSERT_EQ(std::fseek(file.get(), 39000, SEEK_SET), 0);
+    bytes = {9};
+    ASSERT_TRUE(platform::fs::ReadToEnd(file.get(), bytes, 1001));
+    ASSERT_EQ(bytes.size(), 1001u);
+    EXPECT_EQ(bytes[0], 9);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.end()), contents.substr(39000));
+    ASSERT_EQ(std::fseek(file.get(), 39000, SEEK_SET), 0);
+    bytes = {9};
+    EXPECT_FALSE(platform::fs::ReadToEnd(file.get(), bytes, 1000));
 }
 
 TEST(Fs, MasksMatchLikeTheGameExpects) {

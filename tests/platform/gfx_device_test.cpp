@@ -1,5 +1,6 @@
 #include "platform/gfx/device.h"
 
+#include "platform/gfx/compositor.h"
 #include "platform/gfx/line.h"
 #include "gfx_test_device.h"
 
@@ -122,6 +123,55 @@ TEST(GfxDevice, RenderTargetsMustBeRenderTargetsAndBringTheirViewport) {
     d.device->SetRenderTarget(0, saved.Get());
     EXPECT_EQ(d.device->GetViewport().width, 64u);
     EXPECT_EQ(d.Pixel(0, 0), 0u);
+}
+
+// A viewport is a non-empty rectangle of its target; a corner far out must not
+// wrap around to a small sum that looks inside. Whatever was asked, draws stay
+// inside the target: a clear fills exactly the view.
+TEST(GfxDevice, AViewportLiesInsideItsTargetAndSumsDoNotWrapBackInside) {
+    TestDevice d;  // 64 x 48
+    const struct {
+        const char* name;
+        uint32_t x, y, width, height;
+        bool accepted;
+    } cases[] = {
+        {"whole", 0, 0, 64, 48, true},
+        {"inner", 10, 5, 20, 10, true},
+        {"one_too_wide", 1, 0, 64, 48, false},
+        {"empty", 0, 0, 0, 48, false},
+        {"x_wraps", 0xFFFFFF00u, 0, 0x140u, 48, false},
+        {"y_wraps", 0, 0xFFFFFFF0u, 64, 0x30u, false},
+        {"width_wraps", 8, 0, 0xFFFFFFFCu, 48, false},
+        {"height_wraps", 0, 8, 64, 0xFFFFFFFCu, false},
+    };
+    gfx::Ref<gfx::Surface> back = d.device->GetBackBuffer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(d.device->SetRenderTarget(0, back.Get()), Result::Ok);  // the whole target again
+        d.device->Clear(gfx::ClearTarget, 0, 1.0f, 0);
+        const gfx::Viewport wanted{c.x, c.y, c.width, c.height, 0.0f, 1.0f};
+        EXPECT_EQ(d.device->SetViewport(wanted), c.accepted ? Result::Ok : Result::InvalidCall);
+        const gfx::Viewport v = d.device->GetViewport();
+        const gfx::Viewport expected = c.accepted ? wanted : gfx::Viewport{0, 0, 64, 48, 0.0f, 1.0f};
+        EXPECT_EQ(v.x, expected.x);
+        EXPECT_EQ(v.width, expected.width);
+        EXPECT_EQ(v.y, expected.y);
+        EXPECT_EQ(v.height, expected.height);
+        const gfx::Rect clip = d.device->ViewTarget().clip;
+        EXPECT_EQ(clip.left, static_cast<int32_t>(expected.x));
+        EXPECT_EQ(clip.top, static_cast<int32_t>(expected.y));
+        EXPECT_EQ(clip.right, static_cast<int32_t>(expected.x + expected.width));
+        EXPECT_EQ(clip.bottom, static_cast<int32_t>(expected.y + expected.height));
+        d.device->Clear(gfx::ClearTarget, 0xFF336699u, 1.0f, 0);
+        EXPECT_EQ(d.Pixel(clip.left, clip.top), 0xFF336699u);
+        EXPECT_EQ(d.Pixel(clip.right - 1, clip.bottom - 1), 0xFF336699u);
+        if (clip.left > 0) {
+            EXPECT_EQ(d.Pixel(clip.left - 1, clip.top), 0u);
+        }
+        if (clip.bottom < 48) {
+            EXPECT_EQ(d.Pixel(clip.left, clip.bottom), 0u);
+        }
+    }
 }
 
 // One quad of two triangles in screen vertices (28 bytes each).

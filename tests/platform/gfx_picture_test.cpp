@@ -2,17 +2,18 @@
 
 #include "platform/gfx/sprite.h"
 #include "platform/window/icon.h"
+#include "platform/window/png_picture.h"
+#include "support/picture_files.h"
 #include "support/png_writer.h"
 #include "support/temp_dir.h"
 #include "gfx_test_device.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -23,22 +24,8 @@ using gfx_test::TestDevice;
 
 const std::string kAllegroData = "/usr/share/doc/allegro5-doc/examples/data/";
 
-bool Exists(const std::string& path) {
-    struct stat s;
-    return ::stat(path.c_str(), &s) == 0;
-}
-
-// A PNG file read back through libpng as bytes B, G, R, A.
-bool ReadPng(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    width = image.width;
-    height = image.height;
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-}
+using testing_support::FileExists;
+using testing_support::ReadPngFile;
 
 std::vector<uint32_t> LevelPixels(gfx::Texture& t) {
     const gfx::SurfaceDesc& d = t.Level(0)->Desc();
@@ -49,7 +36,7 @@ std::vector<uint32_t> LevelPixels(gfx::Texture& t) {
 }
 
 TEST(GfxPicture, DdsPicturesOfEachBlockFormatMatchThePictureTheyWereMadeFrom) {
-    if (!Exists(kAllegroData + "mysha.tga")) GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps)";
+    if (!FileExists(kAllegroData + "mysha.tga")) GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps)";
     gfx::Picture source;
     ASSERT_TRUE(gfx::DecodePictureFile(kAllegroData + "mysha.tga", source));
     ASSERT_EQ(source.width, 320u);
@@ -85,18 +72,18 @@ TEST(GfxPicture, PngFilesHoldTheSurfaceOrARectangleOfIt) {
     ASSERT_EQ(gfx::SaveSurfaceToPng(dir.Path() + "/part.png", *t->Level(0), &part), Result::Ok);
     uint32_t w, h;
     std::vector<uint32_t> pixels;
-    ASSERT_TRUE(ReadPng(dir.Path() + "/all.png", w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(dir.Path() + "/all.png", w, h, pixels));
     ASSERT_EQ(w, 8u);
     ASSERT_EQ(h, 4u);
     EXPECT_EQ(pixels, LevelPixels(*t));
-    ASSERT_TRUE(ReadPng(dir.Path() + "/part.png", w, h, pixels));
+    ASSERT_TRUE(ReadPngFile(dir.Path() + "/part.png", w, h, pixels));
     ASSERT_EQ(w, 3u);
     ASSERT_EQ(h, 2u);
     EXPECT_EQ(pixels[0], (2u * 30) << 24 | 1u << 16 | 2u << 8 | 7);
     const gfx::Rect beyond{0, 0, 9, 4};
     EXPECT_EQ(gfx::SaveSurfaceToPng(dir.Path() + "/no.png", *t->Level(0), &beyond), Result::InvalidCall);
     EXPECT_NE(gfx::SaveSurfaceToPng(dir.Path() + "/missing/dir.png", *t->Level(0), nullptr), Result::Ok);
-    EXPECT_FALSE(Exists(dir.Path() + "/no.png"));
+    EXPECT_FALSE(FileExists(dir.Path() + "/no.png"));
 }
 
 TEST(GfxPicture, ScalingCopiesEqualSizesAndAveragesBoxesWhenHalving) {
@@ -170,6 +157,35 @@ TEST(GfxPicture, APngWhoseChunkClaimsMoreThanTheFileHoldsFailsAtOnce) {
     testing_support::TempDir dir;
     platform::window::IconImage icon;
     EXPECT_FALSE(platform::window::LoadIconFile(dir.Write("cut.png", png), 32, icon));
+}
+
+// Pictures that SDL2_image decodes become straight A8R8G8B8: opaque without
+// alpha or colour key, the key's pixels transparent with one.
+TEST(GfxPicture, DecodedSurfacesBecomeStraightPixelsWithinTheSideLimit) {
+    auto surface = [](int w, int h, uint32_t format) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        if (s)
+            for (int x = 0; x < w; ++x)
+                static_cast<uint32_t*>(s->pixels)[x] = SDL_MapRGB(s->format, 0x10, 0x20, static_cast<uint8_t>(x));
+        return s;
+    };
+    platform::window::PngPicture picture;
+    ASSERT_TRUE(platform::window::SurfaceToPicture(surface(3, 1, SDL_PIXELFORMAT_RGB888), 3, picture));
+    EXPECT_FALSE(picture.hasAlpha);
+    ASSERT_EQ(picture.pixels.size(), 3u);
+    EXPECT_EQ(picture.pixels[2], 0xFF102002u);
+
+    SDL_Surface* keyed = surface(3, 1, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(keyed, nullptr);
+    SDL_SetColorKey(keyed, SDL_TRUE, SDL_MapRGB(keyed->format, 0x10, 0x20, 1));
+    ASSERT_TRUE(platform::window::SurfaceToPicture(keyed, 3, picture));
+    EXPECT_TRUE(picture.hasAlpha);
+    EXPECT_EQ(picture.pixels[0] >> 24, 0xFFu);
+    EXPECT_EQ(picture.pixels[1] >> 24, 0u);
+
+    EXPECT_FALSE(platform::window::SurfaceToPicture(surface(3, 1, SDL_PIXELFORMAT_RGB888), 2, picture));
+    EXPECT_TRUE(picture.pixels.empty());
+    EXPECT_FALSE(platform::window::SurfaceToPicture(nullptr, 3, picture));
 }
 
 TEST(GfxPicture, SurfaceCopiesScaleBetweenRectanglesInsideBothSurfaces) {

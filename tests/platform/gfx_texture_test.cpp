@@ -111,6 +111,74 @@ TEST(GfxTexture, Dxt5RectanglesLieOnBlocksUnlessDecoded) {
     t->UnlockRect(0);
 }
 
+// A depth surface holds no texels: every way to reach them refuses it.
+TEST(GfxTexture, ADepthSurfaceRefusesEveryTexelAccess) {
+    auto depth = gfx::Surface::Create({Format::D16, gfx::UsageNone, Pool::Default, gfx::kMaxTextureSide,
+                                       gfx::kMaxTextureSide});
+    ASSERT_TRUE(depth);
+    LockedRect lock;
+    EXPECT_EQ(depth->LockRect(lock, nullptr, gfx::LockNone), Result::InvalidCall);
+    EXPECT_EQ(depth->LockRect(lock, nullptr, gfx::LockReadOnly | gfx::LockDecoded), Result::InvalidCall);
+    EXPECT_EQ(lock.bits, nullptr);
+    uint32_t pixels[4] = {};
+    const Rect corner{0, 0, 2, 2};
+    EXPECT_FALSE(depth->ReadArgb(corner, pixels, 2));
+    EXPECT_FALSE(depth->WriteArgb(corner, pixels, 2));
+    uint32_t stride = 0;
+    EXPECT_EQ(depth->DrawPixels(stride), nullptr);
+}
+
+// Reading a whole DXT5 level decoded again and again decodes it once; written
+// blocks are decoded anew.
+TEST(GfxTexture, AWholeDecodedDxt5LevelIsDecodedOnceUntilItsBlocksChange) {
+    auto t = gfx::Texture::Create(8, 8, 1, gfx::UsageNone, Format::DXT5, Pool::Managed);
+    ASSERT_TRUE(t);
+    auto setBlockOneAlpha = [&](uint8_t alpha) {
+        LockedRect blocks;
+        ASSERT_EQ(t->LockRect(0, blocks, nullptr, gfx::LockNone), Result::Ok);
+        uint8_t* block = blocks.bits + 16;  // block 1 (top right), colour white
+        std::memset(block, 0, 16);
+        block[0] = block[1] = alpha;
+        block[8] = block[9] = block[10] = block[11] = 0xFF;
+        t->UnlockRect(0);
+    };
+    auto texel = [](const LockedRect& lock, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(lock.bits + y * lock.pitch)[x];
+    };
+    setBlockOneAlpha(200);
+    LockedRect first;
+    ASSERT_EQ(t->LockRect(0, first, nullptr, gfx::LockDecoded), Result::Ok);
+    EXPECT_EQ(first.pitch, 8 * 4);
+    EXPECT_EQ(texel(first, 4, 1), 0xC8FFFFFFu);
+    EXPECT_EQ(texel(first, 3, 1), 0u);
+    t->UnlockRect(0);
+
+    // The same decoded texels again, for the level and for a rectangle of it.
+    LockedRect again;
+    ASSERT_EQ(t->LockRect(0, again, nullptr, gfx::LockDecoded), Result::Ok);
+    EXPECT_EQ(again.bits, first.bits);
+    t->UnlockRect(0);
+    const Rect corner{3, 1, 6, 3};
+    ASSERT_EQ(t->LockRect(0, again, &corner, gfx::LockDecoded), Result::Ok);
+    EXPECT_EQ(again.bits, first.bits + 1 * first.pitch + 3 * 4);
+    EXPECT_EQ(again.pitch, first.pitch);
+    EXPECT_EQ(texel(again, 1, 0), 0xC8FFFFFFu);  // texel (4, 1)
+    t->UnlockRect(0);
+
+    // A decoded lock is read-only: it leaves the blocks and the copy as they are.
+    uint32_t drawStride = 0;
+    ASSERT_NE(t->Level(0)->DrawPixels(drawStride), nullptr);
+    EXPECT_FALSE(t->Level(0)->ChangedSinceDrawCopy());
+
+    setBlockOneAlpha(100);
+    ASSERT_EQ(t->LockRect(0, again, nullptr, gfx::LockDecoded), Result::Ok);
+    EXPECT_EQ(texel(again, 4, 1), 0x64FFFFFFu);
+    t->UnlockRect(0);
+    ASSERT_EQ(t->LockRect(0, again, &corner, gfx::LockDecoded), Result::Ok);
+    EXPECT_EQ(texel(again, 1, 0), 0x64FFFFFFu);
+    t->UnlockRect(0);
+}
+
 TEST(GfxTexture, DrawingUsesTheTexelsAsTheyWereBeforeAnotherThreadsLock) {
     auto t = gfx_test::MakeTexture(4, 4, [](uint32_t, uint32_t) { return 0xFF0000FFu; }, Format::X8R8G8B8);
     ASSERT_TRUE(t);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace platform::fs {
 
@@ -133,6 +134,37 @@ bool ReadLine(std::FILE* file, std::string& line, size_t capacity) {
         line += static_cast<char>(c);
     }
     return !line.empty();
+}
+
+bool ReadToEnd(std::FILE* file, std::vector<uint8_t>& bytes, size_t limit) {
+    if (!file) return false;
+    uint8_t block[16384];
+    try {
+        size_t got = 0;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+            if (bytes.size() > limit || got > limit - bytes.size()) return false;
+            bytes.insert(bytes.end(), block, block + got);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return !std::ferror(file);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
+    bytes.clear();
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return false;
+    // Only a regular file is read; its size is checked and made room for at once.
+    struct stat info;
+    if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (static_cast<uintmax_t>(info.st_size) > limit) return false;
+    try {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return ReadToEnd(file.get(), bytes, limit);
 }
 
 bool MatchMask(const std::string& name, const std::string& mask) {

@@ -3,6 +3,7 @@
 // searched with '*' and '?' masks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -35,6 +36,13 @@ bool IsDirectory(const std::string& path);
 // characters per read, the line end included when it fits, and a CR before LF
 // dropped. False at the end of the file.
 bool ReadLine(std::FILE* file, std::string& line, size_t capacity = 1000);
+
+// Appends the bytes of an open file from its position to its end. False on a
+// read error, or when `bytes` would hold more than `limit`.
+bool ReadToEnd(std::FILE* file, std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX);
+// The bytes of the file at `path`, opened as given (not resolved). False when it
+// is not a regular file, cannot be read, or holds more than `limit` bytes.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX);
 
 struct DirEntry {
     std::string name;

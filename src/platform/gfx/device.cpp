@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -121,10 +122,7 @@ Device::~Device() = default;
 
 void Device::QueueSprite(Surface* level, const detail::SpriteQuad& quad) {
     if (!queue_) queue_ = std::make_unique<detail::DrawQueue>();
-    const Viewport& vp = viewport_;
-    const detail::Target t{renderTarget_->TargetPixels(), renderTarget_->TargetStride(),
-                           {static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y),
-                            static_cast<int32_t>(vp.x + vp.width), static_cast<int32_t>(vp.y + vp.height)}};
+    const detail::Target t = ViewTarget();
     queuedSources_.push_back(Ref<Surface>::Share(level));
     level->pendingDraws_++;
     queue_->Add(t, quad);
@@ -267,10 +265,7 @@ Result Device::Clear(uint32_t flags, uint32_t argb, float, uint32_t) {
     if ((flags & ClearZBuffer) && !depthBuffer_) return Result::InvalidCall;
     FlushDraws();
     if (flags & ClearTarget) {
-        detail::Target t{renderTarget_->TargetPixels(), renderTarget_->TargetStride(),
-                         {static_cast<int32_t>(viewport_.x), static_cast<int32_t>(viewport_.y),
-                          static_cast<int32_t>(viewport_.x + viewport_.width),
-                          static_cast<int32_t>(viewport_.y + viewport_.height)}};
+        const detail::Target t = ViewTarget();
         detail::Fill(t, t.clip, argb);
     }
     return Result::Ok;
@@ -372,11 +367,22 @@ Result Device::SetRenderTarget(uint32_t index, Surface* surface) {
 
 Result Device::SetViewport(const Viewport& v) {
     const SurfaceDesc& d = renderTarget_->Desc();
-    if (v.width == 0 || v.height == 0 || v.x + v.width > d.width || v.y + v.height > d.height)
+    // Summed in 64 bits, so that a corner far out cannot wrap back inside.
+    if (v.width == 0 || v.height == 0 || uint64_t{v.x} + v.width > d.width || uint64_t{v.y} + v.height > d.height)
         return Result::InvalidCall;
     FlushDraws();
     viewport_ = v;
     return Result::Ok;
+}
+
+detail::Target Device::ViewTarget() const {
+    const SurfaceDesc& d = renderTarget_->Desc();
+    auto cut = [](uint64_t v, uint32_t side) { return static_cast<int32_t>(std::min<uint64_t>(v, side)); };
+    const Viewport& v = viewport_;
+    return {renderTarget_->TargetPixels(),
+            renderTarget_->TargetStride(),
+            {cut(v.x, d.width), cut(v.y, d.height), cut(uint64_t{v.x} + v.width, d.width),
+             cut(uint64_t{v.y} + v.height, d.height)}};
 }
 
 Result Device::SetRenderState(RenderState state, uint32_t value) {
@@ -502,10 +508,7 @@ Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
         }
         if (visible) vertices.insert(vertices.end(), tri, tri + 3);
     }
-    detail::Target target{renderTarget_->TargetPixels(), renderTarget_->TargetStride(),
-                          {static_cast<int32_t>(viewport_.x), static_cast<int32_t>(viewport_.y),
-                           static_cast<int32_t>(viewport_.x + viewport_.width),
-                           static_cast<int32_t>(viewport_.y + viewport_.height)}};
+    const detail::Target target = ViewTarget();
     detail::DrawTriangles(target, states_, textures, vertices.data(), static_cast<uint32_t>(vertices.size() / 3));
     return Result::Ok;
 }

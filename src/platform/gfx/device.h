@@ -26,6 +26,7 @@ class Device;
 namespace detail {
 class DrawQueue;
 struct SpriteQuad;
+struct Target;
 }  // namespace detail
 
 // The interface version the engine asks for, optionally with the debug-information bit.
@@ -232,6 +233,7 @@ public:
     // The surface must be a render target; the viewport becomes all of it.
     Result SetRenderTarget(uint32_t index, Surface* surface);
     Viewport GetViewport() const { return viewport_; }
+    // The viewport must be a non-empty rectangle inside the render target.
     Result SetViewport(const Viewport& viewport);
 
     // ---- States ----
@@ -277,6 +279,9 @@ public:
     // ---- For the layer's drawing objects ----
     // The current render target (never null on a created device).
     Surface* CurrentTarget() const { return renderTarget_.Get(); }
+    // The current render target's pixels, clipped to the viewport and to the
+    // surface itself: every draw into the target writes through this.
+    detail::Target ViewTarget() const;
     // Queues a sprite draw into the current render target from `level`, which
     // stays alive and unchanged until the queue is drawn: at the end of the
     // scene, and before anything else touches the target (clears, triangles,

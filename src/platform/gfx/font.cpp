@@ -34,15 +34,12 @@ int32_t Font::DrawText(std::string_view text, int32_t count, const Rect& rect, u
     if (count >= 0) text = text.substr(0, std::min(text.size(), static_cast<size_t>(count)));
     if (text.empty()) return 0;
     device_->FlushDraws();
-    Surface* target = device_->CurrentTarget();
-    const Viewport vp = device_->GetViewport();
-    detail::Target t{target->TargetPixels(), target->TargetStride(),
-                     {std::max(rect.left, static_cast<int32_t>(vp.x)), std::max(rect.top, static_cast<int32_t>(vp.y)),
-                      std::min(rect.right, static_cast<int32_t>(vp.x + vp.width)),
-                      std::min(rect.bottom, static_cast<int32_t>(vp.y + vp.height))}};
+    // Glyphs are cut to the layout rectangle inside the view.
+    detail::Target t = device_->ViewTarget();
+    t.clip = {std::max(rect.left, t.clip.left), std::max(rect.top, t.clip.top), std::min(rect.right, t.clip.right),
+              std::min(rect.bottom, t.clip.bottom)};
     const uint32_t a = argb >> 24;
-    const uint32_t colour = a << 24 | MulByte((argb >> 16) & 0xFF, a) << 16 | MulByte((argb >> 8) & 0xFF, a) << 8 |
-                            MulByte(argb & 0xFF, a);
+    const uint32_t colour = Premultiply(argb);
     int32_t lines = 1;
     int64_t penX = rect.left;
     int64_t baseline = static_cast<int64_t>(rect.top) + face_->Ascender();

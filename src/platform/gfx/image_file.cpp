@@ -1,6 +1,8 @@
 #include "platform/gfx/image_file.h"
 
+#include "platform/fs/fs.h"
 #include "platform/gfx/dds.h"
+#include "platform/gfx/pixel.h"
 #include "platform/window/png_picture.h"
 
 #include <SDL.h>
@@ -21,25 +23,7 @@ namespace {
 // Files above this size are not read as pictures.
 constexpr long kMaxPictureFileBytes = 512L << 20;
 // Decoded pictures above this side are refused.
-constexpr int kMaxPictureSide = 16384;
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && size <= kMaxPictureFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            out.resize(static_cast<size_t>(size));
-            ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
+constexpr uint32_t kMaxPictureSide = 16384;
 
 std::string Extension(const std::string& path) {
     const size_t dot = path.find_last_of('.');
@@ -50,23 +34,11 @@ std::string Extension(const std::string& path) {
     return ext;
 }
 
-uint32_t PowerOfTwo(uint32_t v) {
-    uint32_t p = 1;
-    while (p < v && p < kMaxTextureSide) p <<= 1;
-    return p < v ? 0 : p;
-}
-
 Rect Whole(const SurfaceDesc& d) { return {0, 0, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height)}; }
 
 bool Within(const Rect& r, uint32_t width, uint32_t height) {
     return !r.IsEmpty() && r.left >= 0 && r.top >= 0 && static_cast<uint32_t>(r.right) <= width &&
            static_cast<uint32_t>(r.bottom) <= height;
-}
-
-uint32_t ToByte(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<uint32_t>(v + 0.5);
 }
 
 // The source pixels and weights one destination column (or row) of a box filter takes.
@@ -133,57 +105,32 @@ bool DecodePicture(std::span<const uint8_t> bytes, const char* typeHint, Picture
         return true;
     }
     // PNG is read by libpng here: a cut or damaged file must fail at once.
+    platform::window::PngPicture picture;
     if (platform::window::IsPng(bytes.data(), bytes.size())) {
-        platform::window::PngPicture png;
-        if (!platform::window::DecodePng(bytes.data(), bytes.size(), png)) return false;
-        out.width = png.width;
-        out.height = png.height;
-        out.pixels = std::move(png.pixels);
-        out.format = png.hasAlpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
-        return true;
-    }
-    SDL_Surface* surface =
-        IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, typeHint);
-    // Targa files carry no signature: try them last.
-    if (!surface) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (rw) {
-            surface = IMG_LoadTGA_RW(rw);
-            SDL_RWclose(rw);
-        }
-    }
-    if (!surface) return false;
-    const bool alpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (!argb) return false;
-    bool ok = argb->w > 0 && argb->h > 0 && argb->w <= kMaxPictureSide && argb->h <= kMaxPictureSide;
-    if (ok) {
-        try {
-            out.width = static_cast<uint32_t>(argb->w);
-            out.height = static_cast<uint32_t>(argb->h);
-            out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-            SDL_LockSurface(argb);
-            for (uint32_t y = 0; y < out.height; ++y) {
-                uint32_t* row = out.pixels.data() + static_cast<size_t>(y) * out.width;
-                std::memcpy(row, static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
-                            out.width * 4);
-                if (!alpha)
-                    for (uint32_t x = 0; x < out.width; ++x) row[x] |= 0xFF000000u;
+        if (!platform::window::DecodePng(bytes.data(), bytes.size(), picture)) return false;
+    } else {
+        SDL_Surface* surface =
+            IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, typeHint);
+        // Targa files carry no signature: try them last.
+        if (!surface) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            if (rw) {
+                surface = IMG_LoadTGA_RW(rw);
+                SDL_RWclose(rw);
             }
-            SDL_UnlockSurface(argb);
-            out.format = alpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
-        } catch (const std::bad_alloc&) {
-            ok = false;
         }
+        if (!platform::window::SurfaceToPicture(surface, kMaxPictureSide, picture)) return false;
     }
-    SDL_FreeSurface(argb);
-    return ok;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.pixels = std::move(picture.pixels);
+    out.format = picture.hasAlpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
+    return true;
 }
 
 bool DecodePictureFile(const std::string& path, Picture& out) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!platform::fs::ReadWholeFile(path, bytes, kMaxPictureFileBytes)) return false;
     const std::string ext = Extension(path);
     return DecodePicture(bytes, ext.empty() ? nullptr : ext.c_str(), out);
 }

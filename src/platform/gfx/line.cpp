@@ -9,11 +9,7 @@ Ref<Line> CreateLine(Device& device) { return Ref<Line>::Adopt(new Line(device))
 Result Line::Draw(const Vector2* points, uint32_t count, uint32_t argb) {
     if (!points || count < 2 || !device_->InScene()) return Result::InvalidCall;
     device_->FlushDraws();
-    Surface* target = device_->CurrentTarget();
-    const Viewport vp = device_->GetViewport();
-    const detail::Target t{target->TargetPixels(), target->TargetStride(),
-                           {static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y),
-                            static_cast<int32_t>(vp.x + vp.width), static_cast<int32_t>(vp.y + vp.height)}};
+    const detail::Target t = device_->ViewTarget();
     for (uint32_t i = 0; i + 1 < count; ++i)
         detail::DrawLinePixels(t, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, argb);
     return Result::Ok;

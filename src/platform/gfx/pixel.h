@@ -14,14 +14,29 @@ constexpr uint32_t MulByte(uint32_t x, uint32_t a) {
     return ((t >> 8) + t) >> 8;
 }
 
+// A channel on the byte scale (0 to 255) as a byte, rounded to nearest in the
+// argument's own floating type; NaN and values below 0 give 0, values above
+// 255 give 255.
+template <class F>
+constexpr uint32_t ToByte(F v) {
+    if (!(v > F(0))) return 0;
+    if (v >= F(255)) return 255;
+    return static_cast<uint32_t>(v + F(0.5));
+}
+
+// A straight A8R8G8B8 colour premultiplied by its alpha.
+constexpr uint32_t Premultiply(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    return a << 24 | MulByte((argb >> 16) & 0xFF, a) << 16 | MulByte((argb >> 8) & 0xFF, a) << 8 |
+           MulByte(argb & 0xFF, a);
+}
+
 // A straight A8R8G8B8 texel made ready to draw: premultiplied, and cleared when
 // the alpha test drops it.
 constexpr uint32_t PremultiplyForDrawing(uint32_t argb) {
     const uint32_t a = argb >> 24;
     if (a < kAlphaTestReference) return 0;
-    if (a == 255) return argb;
-    return a << 24 | MulByte((argb >> 16) & 0xFF, a) << 16 | MulByte((argb >> 8) & 0xFF, a) << 8 |
-           MulByte(argb & 0xFF, a);
+    return a == 255 ? argb : Premultiply(argb);
 }
 
 // A 16-bit A4R4G4B4 texel as A8R8G8B8 (each nibble n becomes n * 17).

@@ -19,12 +19,6 @@ Colour FromArgb(uint32_t argb) {
             (argb >> 24) / 255.0f};
 }
 
-uint32_t ToByte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return static_cast<uint32_t>(v * 255.0f + 0.5f);
-}
-
 int32_t Wrap(int32_t i, uint32_t n) {
     const int32_t m = static_cast<int32_t>(n);
     const int32_t r = i % m;
@@ -140,7 +134,7 @@ private:
     }
 
     void Write(int32_t x, int32_t y, const Colour& c) const {
-        if (!PassesAlphaTest(ToByte(c.a))) return;
+        if (!PassesAlphaTest(ToByte(c.a * 255.0f))) return;
         uint32_t& pixel = target_.pixels[static_cast<size_t>(y) * target_.stride + x];
         Colour out = c;
         if (Render(RenderState::AlphaBlendEnable)) {
@@ -158,7 +152,8 @@ private:
                 out.a = c.a * sf + d.a * df;
         }
         const uint32_t mask = Render(RenderState::ColorWriteEnable);
-        const uint32_t value = ToByte(out.a) << 24 | ToByte(out.r) << 16 | ToByte(out.g) << 8 | ToByte(out.b);
+        const uint32_t value = ToByte(out.a * 255.0f) << 24 | ToByte(out.r * 255.0f) << 16 |
+                               ToByte(out.g * 255.0f) << 8 | ToByte(out.b * 255.0f);
         uint32_t keep = 0;
         if (!(mask & 1)) keep |= 0x00FF0000u;
         if (!(mask & 2)) keep |= 0x0000FF00u;
@@ -354,8 +349,7 @@ void DrawLinePixels(const Target& target, double x1, double y1, double x2, doubl
     if (!target.pixels || target.clip.IsEmpty()) return;
     const uint32_t a = argb >> 24;
     if (a == 0) return;
-    const uint32_t premultiplied = a << 24 | MulByte((argb >> 16) & 0xFF, a) << 16 |
-                                   MulByte((argb >> 8) & 0xFF, a) << 8 | MulByte(argb & 0xFF, a);
+    const uint32_t premultiplied = Premultiply(argb);
     WalkLine(target, x1, y1, x2, y2, [&](int32_t x, int32_t y) {
         uint32_t& p = target.pixels[static_cast<size_t>(y) * target.stride + x];
         p = Over(p, premultiplied);

@@ -44,7 +44,9 @@ uint32_t RowsOf(Format format, uint32_t height) {
 Surface::Surface(Texture* owner, const SurfaceDesc& desc, std::mutex* mutex)
     : desc_(desc), owner_(owner), mutex_(mutex ? mutex : &ownMutex_) {
     pitch_ = PitchOf(desc.format, desc.width);
-    bits_.assign(static_cast<size_t>(pitch_) * RowsOf(desc.format, desc.height), 0);
+    // Depth texels are never read or written (every access refuses a depth
+    // surface): only that the surface exists counts, so it keeps none.
+    if (desc.format != Format::D16) bits_.assign(static_cast<size_t>(pitch_) * RowsOf(desc.format, desc.height), 0);
 }
 
 Ref<Surface> Surface::Create(const SurfaceDesc& desc) {
@@ -90,18 +92,32 @@ Result Surface::LockRect(LockedRect& out, const Rect* rect, uint32_t flags) {
     if (desc_.format == Format::D16) return Result::InvalidCall;
     std::lock_guard<std::mutex> lock(*mutex_);
     if (locked_) return Result::InvalidCall;
-    const Rect r = rect ? *rect : Rect{0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)};
+    const Rect r = rect ? *rect : Whole();
     const bool decoded = (flags & LockDecoded) && desc_.format == Format::DXT5;
     if (!CheckRect(r, decoded)) return Result::InvalidCall;
     if (decoded) {
-        try {
-            decoded_.assign(static_cast<size_t>(r.Width()) * r.Height() * 4, 0);
-        } catch (const std::bad_alloc&) {
-            return Result::OutOfMemory;
+        const bool whole = r.left == 0 && r.top == 0 && static_cast<uint32_t>(r.right) == desc_.width &&
+                           static_cast<uint32_t>(r.bottom) == desc_.height;
+        // The whole level is decoded once and kept until its blocks change;
+        // a rectangle is read from that copy when there is one, else decoded
+        // on its own (a small part of a large atlas need not cost a copy of it).
+        if (!decodedWhole_) {
+            const Rect part = whole ? Whole() : r;
+            try {
+                decoded_.assign(static_cast<size_t>(part.Width()) * part.Height() * 4, 0);
+            } catch (const std::bad_alloc&) {
+                return Result::OutOfMemory;
+            }
+            DecodeInto(part, reinterpret_cast<uint32_t*>(decoded_.data()), static_cast<uint32_t>(part.Width()));
+            decodedWhole_ = whole;
         }
-        DecodeInto(r, reinterpret_cast<uint32_t*>(decoded_.data()), static_cast<uint32_t>(r.Width()));
-        out.bits = decoded_.data();
-        out.pitch = r.Width() * 4;
+        if (decodedWhole_) {
+            out.pitch = static_cast<int32_t>(desc_.width * 4);
+            out.bits = decoded_.data() + static_cast<size_t>(r.top) * out.pitch + static_cast<size_t>(r.left) * 4;
+        } else {
+            out.bits = decoded_.data();
+            out.pitch = r.Width() * 4;
+        }
         flags |= LockReadOnly;
     } else if (desc_.format == Format::DXT5) {
         out.bits = bits_.data() + static_cast<size_t>(r.top / 4) * pitch_ + (r.left / 4) * kDxt5BlockBytes;
@@ -119,8 +135,12 @@ Result Surface::LockRect(LockedRect& out, const Rect* rect, uint32_t flags) {
 Result Surface::UnlockRect() {
     std::lock_guard<std::mutex> lock(*mutex_);
     if (!locked_) return Result::InvalidCall;
-    if (!(lockFlags_ & LockReadOnly)) changed_ = Union(changed_, lockRect_);
-    std::vector<uint8_t>().swap(decoded_);
+    if (!(lockFlags_ & LockReadOnly)) {
+        changed_ = Union(changed_, lockRect_);
+        decodedWhole_ = false;
+    }
+    // The decoded texels of the whole level stay for the next decoded lock.
+    if (!decodedWhole_) std::vector<uint8_t>().swap(decoded_);
     locked_ = false;
     return Result::Ok;
 }
@@ -180,7 +200,7 @@ void Surface::RefreshDrawCopy() {
     if (!drawCopyBuilt_) {
         drawCopy_.assign(static_cast<size_t>(desc_.width) * desc_.height, 0);
         drawCopyBuilt_ = true;
-        changed_ = {0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)};
+        changed_ = Whole();
     }
     if (changed_.IsEmpty()) return;
     const Rect r = changed_;

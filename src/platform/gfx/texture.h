@@ -37,7 +37,8 @@ public:
 
     // Locks the whole surface or a rectangle of it. A locked surface cannot be
     // locked again until it is unlocked. DXT5 rectangles must lie on block
-    // edges, unless LockDecoded asks for decoded texels.
+    // edges, unless LockDecoded asks for decoded texels (read-only; the whole
+    // level's are decoded once and kept until the blocks are written).
     Result LockRect(LockedRect& out, const Rect* rect, uint32_t flags);
     Result UnlockRect();
 
@@ -73,6 +74,7 @@ private:
     friend class Device;
     Surface(Texture* owner, const SurfaceDesc& desc, std::mutex* mutex);
     bool CheckRect(const Rect& rect, bool decoded) const;
+    Rect Whole() const { return {0, 0, static_cast<int32_t>(desc_.width), static_cast<int32_t>(desc_.height)}; }
     void RefreshDrawCopy();
     void DecodeInto(const Rect& rect, uint32_t* out, uint32_t outStride) const;
 
@@ -85,7 +87,10 @@ private:
     bool locked_ = false;
     uint32_t lockFlags_ = 0;
     Rect lockRect_;
+    // Texels of a decoded lock: the whole level while decodedWhole_ (kept
+    // until the blocks change), else the locked rectangle alone.
     std::vector<uint8_t> decoded_;
+    bool decodedWhole_ = false;
     // The draw copy and the part of it that no longer matches the texels.
     std::vector<uint32_t> drawCopy_;
     bool drawCopyBuilt_ = false;

@@ -86,6 +86,16 @@ constexpr uint32_t kAlphaTestReference = 8;
 // The largest texture side the layer creates.
 constexpr uint32_t kMaxTextureSide = 8192;
 
+// The texture side that holds `side` texels: the smallest power of two not
+// below it (1 stays 1); 0 when no texture side can (0 or less, or above
+// kMaxTextureSide).
+constexpr uint32_t PowerOfTwo(int64_t side) {
+    if (side <= 0 || side > kMaxTextureSide) return 0;
+    uint32_t p = 1;
+    while (p < side) p <<= 1;
+    return p;
+}
+
 // Bytes of one texel, or 0 for the block format.
 uint32_t BytesPerTexel(Format format);
 // DXT5 blocks along a side: whole blocks, at least one.

@@ -1,5 +1,6 @@
 #include "platform/window/icon.h"
 
+#include "platform/fs/fs.h"
 #include "platform/window/png_picture.h"
 
 #include <SDL.h>
@@ -52,54 +53,20 @@ static_assert(sizeof(BitmapInfoHeader) == 40, "stored as 40 bytes in .ico files"
 constexpr long kMaxIconFileBytes = 16L << 20;
 constexpr int kMaxIconSide = 1024;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && size <= kMaxIconFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.resize(static_cast<size_t>(size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
-bool FromSurface(SDL_Surface* surface, IconImage& out) {
-    if (!surface) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (!argb) return false;
-    const bool ok = argb->w > 0 && argb->h > 0 && argb->w <= kMaxIconSide && argb->h <= kMaxIconSide;
-    if (ok) {
-        out.width = argb->w;
-        out.height = argb->h;
-        out.pixels.resize(static_cast<size_t>(argb->w) * argb->h);
-        SDL_LockSurface(argb);
-        for (int y = 0; y < argb->h; ++y)
-            std::memcpy(out.pixels.data() + static_cast<size_t>(y) * argb->w,
-                        static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
-                        static_cast<size_t>(argb->w) * 4);
-        SDL_UnlockSurface(argb);
-    }
-    SDL_FreeSurface(argb);
-    return ok;
-}
-
 bool DecodePicture(const uint8_t* data, size_t size, IconImage& out) {
     if (size == 0 || size > static_cast<size_t>(kMaxIconFileBytes)) return false;
-    if (IsPng(data, size)) {
-        PngPicture png;
-        if (!DecodePng(data, size, png) || png.width > static_cast<uint32_t>(kMaxIconSide) ||
-            png.height > static_cast<uint32_t>(kMaxIconSide))
-            return false;
-        out.width = static_cast<int>(png.width);
-        out.height = static_cast<int>(png.height);
-        out.pixels = std::move(png.pixels);
-        return true;
-    }
-    return FromSurface(IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1), out);
+    PngPicture picture;
+    const bool read = IsPng(data, size)
+                          ? DecodePng(data, size, picture)
+                          : SurfaceToPicture(IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1),
+                                             kMaxIconSide, picture);
+    if (!read || picture.width > static_cast<uint32_t>(kMaxIconSide) ||
+        picture.height > static_cast<uint32_t>(kMaxIconSide))
+        return false;
+    out.width = static_cast<int>(picture.width);
+    out.height = static_cast<int>(picture.height);
+    out.pixels = std::move(picture.pixels);
+    return true;
 }
 
 // A bitmap of an .ico entry: header, palette, colour rows and mask rows, all
@@ -201,7 +168,7 @@ bool LoadIconFile(const std::string& path, int preferredSize, IconImage& out) {
     out = {};
     std::vector<uint8_t> file;
     try {
-        if (!ReadFile(path, file)) return false;
+        if (!platform::fs::ReadWholeFile(path, file, kMaxIconFileBytes)) return false;
         IconDir dir{};
         if (file.size() >= sizeof dir) std::memcpy(&dir, file.data(), sizeof dir);
         if (dir.reserved == 0 && dir.type == 1) {

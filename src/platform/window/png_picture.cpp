@@ -1,9 +1,11 @@
 #include "platform/window/png_picture.h"
 
+#include <SDL.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace platform::window {
@@ -48,34 +50,44 @@ void PrepareRows(Decode& d) {
 
 [[gnu::noinline]] bool Run(Decode& d) {
     if (setjmp(png_jmpbuf(d.png))) return false;
-    png_set_user_limits(d.png, kLargestPngSide, kLargestPngSide);
     png_set_read_fn(d.png, &d.read, &ReadMemory);
-    png_read_info(d.png, d.info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colourType = 0;
-    png_get_IHDR(d.png, d.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
-    const bool transparency = png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
-    if (depth == 16) png_set_strip_16(d.png);
-    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-        png_set_expand_gray_1_2_4_to_8(d.png);
-        png_set_gray_to_rgb(d.png);
-    }
-    if (transparency) png_set_tRNS_to_alpha(d.png);
-    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(d.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(d.png);
-    png_set_interlace_handling(d.png);
-    png_read_update_info(d.png, d.info);
-    d.out->width = png_get_image_width(d.png, d.info);
-    d.out->height = png_get_image_height(d.png, d.info);
-    d.out->hasAlpha = transparency || (colourType & PNG_COLOR_MASK_ALPHA);
-    if (png_get_rowbytes(d.png, d.info) != static_cast<size_t>(d.out->width) * 4) png_error(d.png, "row size");
+    const PngLayout layout = ReadPngHeaderAsArgb(d.png, d.info);
+    d.out->width = layout.width;
+    d.out->height = layout.height;
+    d.out->hasAlpha = layout.hasAlpha;
     PrepareRows(d);
     png_read_image(d.png, d.rows.data());
     return true;
 }
 
 }  // namespace
+
+PngLayout ReadPngHeaderAsArgb(png_structp png, png_infop info) {
+    png_set_user_limits(png, kLargestPngSide, kLargestPngSide);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (depth == 16) png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    if (transparency) png_set_tRNS_to_alpha(png);
+    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !transparency) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    PngLayout layout;
+    layout.passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    layout.width = png_get_image_width(png, info);
+    layout.height = png_get_image_height(png, info);
+    layout.hasAlpha = transparency || (colourType & PNG_COLOR_MASK_ALPHA);
+    // Every transform above ends in four bytes a pixel.
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(layout.width) * 4) png_error(png, "row size");
+    return layout;
+}
 
 bool IsPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
@@ -97,6 +109,38 @@ bool DecodePng(const uint8_t* data, size_t size, PngPicture& out) {
     }
     if (!ok) out = {};
     return ok;
+}
+
+bool SurfaceToPicture(SDL_Surface* surface, uint32_t largestSide, PngPicture& out) {
+    out = {};
+    using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    SurfacePtr source(surface, &SDL_FreeSurface);
+    if (!source) return false;
+    const bool alpha = source->format->Amask != 0 || SDL_HasColorKey(source.get());
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_ARGB8888, 0), &SDL_FreeSurface);
+    source.reset();
+    if (!argb || argb->w <= 0 || argb->h <= 0 || static_cast<uint32_t>(argb->w) > largestSide ||
+        static_cast<uint32_t>(argb->h) > largestSide)
+        return false;
+    try {
+        out.width = static_cast<uint32_t>(argb->w);
+        out.height = static_cast<uint32_t>(argb->h);
+        out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    } catch (const std::bad_alloc&) {
+        out = {};
+        return false;
+    }
+    out.hasAlpha = alpha;
+    SDL_LockSurface(argb.get());
+    for (uint32_t y = 0; y < out.height; ++y) {
+        uint32_t* row = out.pixels.data() + static_cast<size_t>(y) * out.width;
+        std::memcpy(row, static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                    static_cast<size_t>(out.width) * 4);
+        if (!alpha)
+            for (uint32_t x = 0; x < out.width; ++x) row[x] |= 0xFF000000u;
+    }
+    SDL_UnlockSurface(argb.get());
+    return true;
 }
 
 }  // namespace platform::window

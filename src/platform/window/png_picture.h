@@ -2,12 +2,18 @@
 // (16-bit channels cut to 8, palettes and grey expanded, transparency as alpha,
 // no gamma change). A read past the end or any other error ends the decode, so
 // cut or damaged files fail at once. Icons use it, and so do the graphics
-// layer's picture files.
+// layer's picture files; the texture loader reads its PNG streams through the
+// same header step. Pictures of other formats, decoded by SDL2_image, come to
+// the same form through SurfaceToPicture.
 #pragma once
+
+#include <png.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct SDL_Surface;
 
 namespace platform::window {
 
@@ -23,5 +29,24 @@ struct PngPicture {
 
 bool IsPng(const uint8_t* data, size_t size);
 bool DecodePng(const uint8_t* data, size_t size, PngPicture& out);
+
+// What a PNG decodes to once its header is read.
+struct PngLayout {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool hasAlpha = false;  // an alpha channel or a transparency chunk
+    int passes = 1;         // rows are read this many times (interlacing)
+};
+
+// The one read set-up of every PNG reader: on a reader whose input is in place
+// (inside the caller's setjmp), limits the sides to kLargestPngSide, reads the
+// header and sets the transforms that make each row straight 8-bit B, G, R, A.
+// Every error, a row of any other size included, goes through png_error.
+PngLayout ReadPngHeaderAsArgb(png_structp png, png_infop info);
+
+// An SDL surface (freed here, null allowed) as straight A8R8G8B8 pixels; false
+// when a side is 0 or above `largestSide`. hasAlpha: the surface has an alpha
+// channel or a colour key; without either every pixel comes out opaque.
+bool SurfaceToPicture(SDL_Surface* surface, uint32_t largestSide, PngPicture& out);
 
 }  // namespace platform::window
