@@ -80,6 +80,19 @@ protected:
         return a;
     }
 
+    // An animation of the template in the cursor's slot aniLayers[0][0][0], as
+    // setCursor puts it there.
+    CAnimation* PlaceCursor(const std::string& templateName) {
+        CAnimation* cursor = Play({.name = kCursorName, .templateName = templateName, .loops = 0, .subLayer = 0});
+        auto& grid = Game().aniLayers;
+        if (grid.empty()) grid.resize(1);
+        if (grid[0].empty()) grid[0].resize(1);
+        grid[0][0].insert(grid[0][0].begin(), cursor);
+        cursor->layer = 0;
+        cursor->MarkPlacedInGrid();
+        return cursor;
+    }
+
     // Runs the animation pass at kStart + ms.
     void PassAt(uint32_t ms) {
         Game().frameTime = kStart + ms;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,19 +33,22 @@ TEST_F(AnimationPassTest, FramesFollowTheClockAndRunsCountTheLoops) {
         const char* what;
         int32_t first, last;  // 1-based
         int32_t loops;
+        float fps;
         std::vector<FrameRow> rows;
     };
     const Case cases[] = {
         {"fps 10, frames 1 to 5, two loops",
-         1, 5, 2,
+         1, 5, 2, 10,
          {{0, 0, 2}, {99, 0, 2}, {100, 1, 2}, {250, 2, 2}, {499, 4, 2},
           // the run ends: frame 4 stays, one loop less, the clock restarts here
           {500, 4, 1}, {599, 0, 1}, {600, 1, 1}, {999, 4, 1},
           // the last run ends: gone
           {1000, kGone, 0}}},
-        {"frames 5 down to 1", 5, 1, 1, {{0, 4, 1}, {100, 3, 1}, {200, 2, 1}, {300, 1, 1}, {499, 0, 1}, {500, kGone, 0}}},
+        {"frames 5 down to 1", 5, 1, 1, 10, {{0, 4, 1}, {100, 3, 1}, {200, 2, 1}, {300, 1, 1}, {499, 0, 1}, {500, kGone, 0}}},
         // a late pass ends the run and keeps the frame shown before it
-        {"endless", 1, 3, 0, {{0, 0, 0}, {299, 2, 0}, {300, 2, 0}, {400, 1, 0}, {10000, 1, 0}, {10200, 2, 0}}},
+        {"endless", 1, 3, 0, 10, {{0, 0, 0}, {299, 2, 0}, {300, 2, 0}, {400, 1, 0}, {10000, 1, 0}, {10200, 2, 0}}},
+        // An endless frame time: no whole frame ever passes, so the one run never ends.
+        {"fps 0", 1, 5, 1, 0, {{0, 0, 1}, {100, 0, 1}, {1000000, 0, 1}, {0x7FFFFFFF, 0, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,7 +56,7 @@ TEST_F(AnimationPassTest, FramesFollowTheClockAndRunsCountTheLoops) {
         AnimationParams p;
         p.templateName = "door";
         p.loops = c.loops;
-        p.fps = 10;
+        p.fps = c.fps;
         p.firstFrame = c.first;
         p.lastFrame = c.last;
         CAnimation* a = Play(p);
@@ -71,9 +75,13 @@ TEST_F(AnimationPassTest, FramesFollowTheClockAndRunsCountTheLoops) {
     }
 }
 
+// A step number that a row does not check.
+constexpr int32_t kAnyStep = -1;
+
 struct MoveRow {
     uint32_t ms;
     int32_t x, y;  // kGone in x: destroyed by this pass
+    int32_t step = kAnyStep;
 };
 
 TEST_F(AnimationPassTest, MovementRunsInFloatAndEndsShortOfTheEndPoint) {
@@ -86,6 +94,7 @@ TEST_F(AnimationPassTest, MovementRunsInFloatAndEndsShortOfTheEndPoint) {
         int32_t scaleMode;
         float scaleA;
         std::vector<MoveRow> rows;
+        float fps = 10;
     };
     const Case cases[] = {
         {"(0,0) to (300,400) at 100 px/s", 0, 0, 300, 400, 100, 0, 1, kScaleNone, 1,
@@ -99,7 +108,21 @@ TEST_F(AnimationPassTest, MovementRunsInFloatAndEndsShortOfTheEndPoint) {
          {{1000, 120, 160}, {2500, kGone, 0}}},
         // stepped: 100 ms a frame x 2 = a step of 200 ms, each to where the continuous movement is.
         {"stepped movement", 0, 0, 300, 400, 100, 2, 1, kScaleNone, 1,
-         {{100, 0, 0}, {199, 0, 0}, {200, 12, 16}, {399, 12, 16}, {450, 27, 36}, {500, 27, 36}}},
+         {{100, 0, 0, 0}, {199, 0, 0, 0}, {200, 12, 16, 1}, {399, 12, 16, 1}, {450, 27, 36, 2}, {500, 27, 36, 2}}},
+        // 1 ms a frame x 0.5 is a step shorter than 1 ms: it is taken as 1 ms.
+        {"a step below 1 ms", 0, 0, 300, 400, 100, 0.5f, 1, kScaleNone, 1,
+         {{0, 0, 0, 0}, {1, 0, 0, 1}, {1000, 60, 80, 1000}, {2510, 150, 200, 2510}}, 1000},
+        // At fps 0 a frame lasts for ever: the movement goes by its speed alone,
+        // and a stepped one has the shortest step.
+        {"fps 0", 0, 0, 300, 400, 100, 0, 1, kScaleNone, 1, {{1000, 60, 80}, {4999, 299, 399}, {5000, kGone, 0}}, 0},
+        {"fps 0, stepped", 0, 0, 300, 400, 100, 2, 1, kScaleNone, 1, {{1000, 60, 80, 1000}, {2500, 150, 200, 2500}},
+         0},
+        // Scale mode 1 with A = B divides by zero: the speed factor is infinite,
+        // the distance is no int32 value and converts to INT32_MIN, which
+        // / 1000 is -2147483 px. The animation stands far behind its start and
+        // never arrives.
+        {"scale mode 1 with A = B", 0, 0, 300, 400, 100, 0, 1, kScaleByY, 1,
+         {{0, -1288489, -1717986}, {1000, -1288489, -1717986}, {100000, -1288489, -1717986}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,7 +130,7 @@ TEST_F(AnimationPassTest, MovementRunsInFloatAndEndsShortOfTheEndPoint) {
         AnimationParams p;
         p.templateName = "walker";
         p.loops = c.loops;
-        p.fps = 10;
+        p.fps = c.fps;
         p.startX = c.startX;
         p.startY = c.startY;
         p.endX = c.endX;
@@ -128,6 +151,9 @@ TEST_F(AnimationPassTest, MovementRunsInFloatAndEndsShortOfTheEndPoint) {
             ASSERT_TRUE(Alive(a));
             EXPECT_EQ(a->x, row.x);
             EXPECT_EQ(a->y, row.y);
+            if (row.step != kAnyStep) {
+                EXPECT_EQ(a->currentStep, row.step);
+            }
         }
         if (Alive(a)) delete a;
     }
@@ -220,6 +246,64 @@ TEST_F(AnimationPassTest, PausedAndCompositionAnimationsStandStill) {
     PassAt(pausedFor + 200);
     EXPECT_EQ(paused->currentFrame, 2);
     EXPECT_EQ(paused->x, 20);
+}
+
+// Group pause reads the clock, not frameTime: pauses at the clock values
+// given (ms after kStart), one resume, then a pass. A matching animation is
+// frozen meanwhile and then goes on as if the time since its first pause had
+// not passed.
+TEST_F(AnimationPassTest, GroupPauseMatchesTemplateNamesAndKeepsTheFirstPauseTime) {
+    Template("scene");
+    Template("other");
+    struct Case {
+        const char* group;
+        std::vector<uint32_t> pauses;
+        uint32_t resume;
+        bool scenePaused, otherPaused;
+    };
+    const Case cases[] = {
+        {"#ALL", {100}, 600, true, true},
+        {"", {100}, 600, true, true},  // the empty text is in every name
+        {"cen", {100}, 600, true, false},
+        {"#al", {100}, 600, false, false},  // only the exact text means every group
+        {"scene", {100, 300}, 600, true, false},  // the second pause keeps the first time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        Game().frameTime = animation_test::kStart;
+        AnimationParams p{.loops = 0, .firstFrame = 1, .lastFrame = 10, .fps = 10};
+        p.templateName = "scene";
+        CAnimation* scene = Play(p);
+        p.templateName = "other";
+        CAnimation* other = Play(p);
+        for (uint32_t ms : c.pauses) {
+            engine.Clock().Set(animation_test::kStart + ms);
+            Game().SetGroupPause(c.group, true);
+        }
+        const uint32_t firstPause = animation_test::kStart + c.pauses.front();
+        PassAt(250);
+        for (auto [a, paused] : {std::pair{scene, c.scenePaused}, std::pair{other, c.otherPaused}}) {
+            SCOPED_TRACE(a->aniTemplate->name);
+            EXPECT_EQ(a->paused, paused);
+            EXPECT_EQ(a->pauseTime, paused ? firstPause : 0u);
+            EXPECT_EQ(a->currentFrame, paused ? 0 : 2);  // a paused one is not advanced
+        }
+
+        engine.Clock().Set(animation_test::kStart + c.resume);
+        Game().SetGroupPause(c.group, false);
+        PassAt(c.resume + 140);
+        for (auto [a, paused] : {std::pair{scene, c.scenePaused}, std::pair{other, c.otherPaused}}) {
+            SCOPED_TRACE(a->aniTemplate->name);
+            EXPECT_FALSE(a->paused);
+            EXPECT_EQ(a->pauseTime, 0u);
+            const uint32_t lost = paused ? c.resume - c.pauses.front() : 0;
+            EXPECT_EQ(a->startTime, animation_test::kStart + lost);
+            // 740 ms after the start, less the time it was paused, at 100 ms a frame.
+            EXPECT_EQ(a->currentFrame, static_cast<int32_t>((c.resume + 140 - lost) / 100));
+        }
+        delete scene;
+        delete other;
+    }
 }
 
 TEST_F(AnimationPassTest, AnimationsEndingInTheSamePassAreAllDestroyed) {
@@ -319,14 +403,7 @@ TEST_F(AnimationPassTest, TheCursorFollowsTheMouseByItsOffset) {
     PassAt(0);
     EXPECT_EQ(mouse->marginX, 0);
 
-    // The cursor sits in the first slot of layer 0 (as setCursor puts it there).
-    CAnimation* cursor = Play({.name = kCursorName, .templateName = "Cursor_arrow", .loops = 0, .subLayer = 0});
-    auto& grid = Game().aniLayers;
-    grid.resize(1);
-    grid[0].resize(1);
-    grid[0][0].push_back(cursor);
-    cursor->layer = 0;
-    cursor->MarkPlacedInGrid();
+    CAnimation* cursor = PlaceCursor("Cursor_arrow");
     Game().cursorOffsetX = Game().cursorOffsetY = -8;
     PassAt(10);
     EXPECT_EQ(cursor->x, 92);

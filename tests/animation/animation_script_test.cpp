@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +218,18 @@ TEST_F(AnimationScriptTest, KillFunctionsMatchTemplateNamesOrTheAnimationsOwnNam
     EXPECT_NE(Game().FindAniTemplate("CmpDoor"), nullptr);
     EXPECT_EQ(Named("again"), nullptr);
     EXPECT_EQ(slots.size(), 1u);
+
+    // The empty text is in every template name: everything but the
+    // composition's animations goes, the cursor too.
+    Call("playAni('Window', 0, 0, 1, 1, 2, 1, 0, 0, 0, 0, 0, 1, 9999999, 0, '', '', 'w2')");
+    ASSERT_EQ(slots.size(), 2u);
+    PlaceCursor("Window");
+    EXPECT_EQ(Call("killAni('')"), 0);
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0]->name, "aCmpDoor");
+    EXPECT_EQ(Named("w2"), nullptr);
+    EXPECT_EQ(Game().FindAnimation(kCursorName, false), nullptr);
+    EXPECT_TRUE(Game().aniLayers[0][0].empty());
     EXPECT_FALSE(Reported("error")) << engine.ConsoleLog();
 }
 
@@ -381,6 +394,26 @@ TEST_F(AnimationScriptTest, SetAniLayerMovesTheFirstOfThatNameToTheEndOfAnotherS
     EXPECT_EQ(Call("SetAniLayer('z', -1)"), 0);
     EXPECT_EQ(layer[3][0]->name, "z");
     EXPECT_EQ(Call("SetAniLayer('nobody', 2)"), 0);
+    // GroupLayer 0 is taken as any other: the end of sub-layer 0 of its layer.
+    EXPECT_EQ(Call("SetAniLayer('z', 0)"), 1);
+    EXPECT_EQ(layer[0], (std::vector<CAnimation*>{Named("z")}));
+    EXPECT_EQ(Named("z")->subLayer, 0);
+    EXPECT_EQ(Named("z")->layer, 1);
+    EXPECT_TRUE(layer[3].size() == 1u && layer[3][0] == firstX);
+    // In layer 0 it goes behind the cursor, which stays the cursor.
+    Call("createAni('Cursor_t', 'strip.at', 1, 5, 1)");
+    CAnimation* cursor = PlaceCursor("Cursor_t");
+    Call("playAni('Cursor_t', 0, 0, 1, 1, 5, 2, 0, 0, 0, 0, 0, 1, 9999999, 0, '', '', 'pointer')");
+    CAnimation* pointer = Named("pointer");
+    ASSERT_NE(pointer, nullptr);
+    ASSERT_EQ(pointer->layer, 0);
+    EXPECT_EQ(Call("SetAniLayer('pointer', 0)"), 1);
+    EXPECT_EQ(Game().aniLayers[0][0], (std::vector<CAnimation*>{cursor, pointer}));
+    EXPECT_TRUE(Game().aniLayers[0][2].empty());
+    EXPECT_EQ(Game().FindAnimation(kCursorName, true), cursor);
+    EXPECT_EQ(Call("killAniOne('pointer')"), 1);
+    EXPECT_EQ(Call("killAniOne('z')"), 1);
+    EXPECT_TRUE(layer[0].empty());
     // Destruction finds it where it was moved.
     EXPECT_EQ(Call("killAniOne('y')"), 1);
     EXPECT_TRUE(layer[6].empty());

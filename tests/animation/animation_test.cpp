@@ -8,10 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 using animation_test::AnimationTest;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Equal, or both not a number.
+bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 bool InGrid(CGame& game, const CAnimation* a, size_t layer, size_t sub) {
     if (layer >= game.aniLayers.size() || sub >= game.aniLayers[layer].size()) return false;
@@ -234,6 +241,10 @@ TEST_F(AnimationTest, ScaleFactorsOfEveryMode) {
         {"by path: A at the end", kScaleByPath, 3, 1, 0, 0, 300, 400, 300, 400, 3, 3},
         // No path to travel: it stands at its start point, where the scale is B.
         {"by path, not moving", kScaleByPath, 3, 0.5f, 7, 7, 7, 7, 7, 7, 0.5f, 0.5f},
+        // By y with A = B: a division by zero, as the float rules have it.
+        {"by y, A = B, below them", kScaleByY, 100, 100, 0, 0, 0, 0, 0, 300, kInfinity, kInfinity},
+        {"by y, A = B, above them", kScaleByY, 100, 100, 0, 0, 0, 0, 0, 0, -kInfinity, -kInfinity},
+        {"by y, A = B, at their y", kScaleByY, 100, 100, 0, 0, 0, 0, 0, 100, kNaN, kNaN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,8 +253,8 @@ TEST_F(AnimationTest, ScaleFactorsOfEveryMode) {
         a->x = c.x;
         a->y = c.y;
         const ScaleFactors s = a->GetScale();
-        EXPECT_EQ(s.x, c.sx);
-        EXPECT_EQ(s.y, c.sy);
+        EXPECT_TRUE(SameFloat(s.x, c.sx)) << s.x;
+        EXPECT_TRUE(SameFloat(s.y, c.sy)) << s.y;
         delete a;
     }
 }

@@ -1,16 +1,31 @@
 // Scenarios and the scenario pass: runs, repeats, waits, kills and errors.
+#include "animation/animation.h"
 #include "core/game.h"
 #include "core/scenario.h"
+#include "support/at_file_writer.h"
 #include "support/engine_fixture.h"
+#include "support/plain_image_writer.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using testing_support::EngineFixture;
 
 namespace {
+
+// An at30 file of one 8 x 8 frame, for animations that scenarios make.
+std::string OneFrameAt30() {
+    testing_support::AtFile file;
+    testing_support::AtFrame frame;
+    frame.width = frame.height = 8;
+    file.frames.push_back(frame);
+    file.textures.push_back(testing_support::EncodePng(testing_support::SolidPicture(8, 8, 0xFFFFFFFFu)));
+    return testing_support::EncodeAt30(file);
+}
 
 // Publishes the frame index as the Lua global `frame` at the top of every frame.
 void PublishFrames(EngineFixture& engine) {
@@ -119,13 +134,19 @@ TEST(ScenarioPass, KillWithAndWithoutCascadeReleasesTheBlockedGrandparent) {
     for (bool cascade : {false, true}) {
         SCOPED_TRACE(cascade ? "cascade" : "no cascade");
         EngineFixture engine;
+        engine.WriteFile("data/door.at", OneFrameAt30());
         ASSERT_TRUE(engine.Start(R"(
-            function elder() playScn("middle", 1, 1) released = 1 end
-            function middle() playScn("young", 0, 1, "child") pause(1000000) end
-            function young() pause(1000000) end
+            addPath("../data/")
+            createAni("door", "door.at", 1, 1, 1)
+            function ani(name) playAni("door", 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 9999999, 0, "", "", name) end
+            function elder() ani("elder_ani") playScn("middle", 1, 1) released = 1 end
+            function middle() ani("middle_ani") playScn("young", 0, 1, "child") pause(1000000) end
+            function young() ani("young_ani") pause(1000000) end
             function killer() killScn("middle", CASCADE) end
             playScn("elder", 0, 1)
         )"));
+        engine.Game().SetGroupLayer("door", 1);
+        engine.Lua("ani('script_ani')");  // made outside every scenario
         engine.RunFrames(1);
         ASSERT_EQ(engine.Game().scenarios.size(), 3u);
         engine.Game().currentScenario = nullptr;  // start the killer without a parent
@@ -134,9 +155,23 @@ TEST(ScenarioPass, KillWithAndWithoutCascadeReleasesTheBlockedGrandparent) {
         EXPECT_EQ(engine.Number("released"), 1);
         engine.Lua("child_alive = isScenario('child')");
         EXPECT_EQ(engine.Number("child_alive"), cascade ? 0 : 1);
-        if (!cascade) {
-            ASSERT_EQ(engine.Game().scenarios.size(), 1u);
-            EXPECT_EQ(engine.Game().scenarios[0]->parent, nullptr);
+        // The cascade takes the animations of the killed scenario and of its
+        // children; those of the others stay, whoever made them.
+        CGame& game = engine.Game();
+        EXPECT_NE(game.FindAnimation("elder_ani", true), nullptr);
+        EXPECT_NE(game.FindAnimation("script_ani", true), nullptr);
+        CAnimation* middleAni = game.FindAnimation("middle_ani", true);
+        CAnimation* youngAni = game.FindAnimation("young_ani", true);
+        if (cascade) {
+            EXPECT_EQ(middleAni, nullptr);
+            EXPECT_EQ(youngAni, nullptr);
+        } else {
+            ASSERT_NE(middleAni, nullptr);
+            ASSERT_NE(youngAni, nullptr);
+            EXPECT_EQ(middleAni->creator, nullptr);
+            ASSERT_EQ(game.scenarios.size(), 1u);
+            EXPECT_EQ(game.scenarios[0]->parent, nullptr);
+            EXPECT_EQ(youngAni->creator, game.scenarios[0]);
         }
     }
 }
@@ -158,6 +193,68 @@ TEST(ScenarioPass, KillScnDestroysEveryMatchAndTheCallerLast) {
     EXPECT_TRUE(engine.IsNil("after"));
     ASSERT_EQ(engine.Game().scenarios.size(), 1u);
     EXPECT_EQ(engine.Game().scenarios[0]->functionName, "other");
+}
+
+// The killer stands first; the other matches follow it in the list.
+TEST(ScenarioPass, KillScnAlsoDestroysTheMatchesAfterTheCaller) {
+    struct Case {
+        const char* killer;  // the function that calls killScn("worker")
+        bool callerSurvives;  // it does not match itself, so its call returns
+        double countAfterFirstFrame;  // runs of the counter that stands behind the kills
+    };
+    const Case cases[] = {
+        // The caller is destroyed too: the pass ends, the counter waits a frame.
+        {"worker_boss", false, 0},
+        // The caller lives on and ends its run; the counter runs in the same pass.
+        {"boss", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killer);
+        EngineFixture engine;
+        ASSERT_TRUE(engine.Start(std::string("function ") + c.killer + R"(() killScn("worker") after = 1 end
+            function worker_a() pause(1000000) end
+            function worker_b() pause(1000000) end
+            function counter() count = (count or 0) + 1 end
+            )" + "playScn('" + c.killer + R"(', 0, 1)
+            playScn("worker_a", 0, 1) playScn("counter", 0, 0) playScn("worker_b", 0, 1)
+        )"));
+        engine.RunFrames(1);
+        EXPECT_EQ(engine.IsNil("after"), !c.callerSurvives);
+        EXPECT_EQ(engine.IsNil("count") ? 0 : engine.Number("count"), c.countAfterFirstFrame);
+        ASSERT_EQ(engine.Game().scenarios.size(), 1u);
+        EXPECT_EQ(engine.Game().scenarios[0]->functionName, "counter");
+        engine.RunFrames(1);
+        EXPECT_EQ(engine.Number("count"), c.countAfterFirstFrame + 1);
+    }
+}
+
+TEST(ScenarioPass, KillScnOneTakesTheFirstExactInstanceName) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> left;  // function names, in list order
+    };
+    const Case cases[] = {
+        {"", {"named", "second_unnamed"}},  // unnamed scenarios have the empty name
+        {"nam", {"named", "first_unnamed", "second_unnamed"}},
+        {"name", {"first_unnamed", "second_unnamed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        EngineFixture engine;
+        ASSERT_TRUE(engine.Start(R"(
+            function named() pause(1000000) end
+            function first_unnamed() pause(1000000) end
+            function second_unnamed() pause(1000000) end
+            playScn("named", 0, 1, "name") playScn("first_unnamed", 0, 1) playScn("second_unnamed", 0, 1)
+        )"));
+        engine.RunFrames(1);
+        engine.Game().currentScenario = nullptr;
+        engine.Lua(std::string("result = killScnOne('") + c.text + "')");
+        EXPECT_EQ(engine.Number("result"), 0);
+        std::vector<std::string> left;
+        for (const Scenario* s : engine.Game().scenarios) left.push_back(s->functionName);
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST(ScenarioPass, StartArgumentsArriveTypedInSignatureOrder) {

@@ -238,12 +238,46 @@ TEST_F(PathFinderTest, EdgesCrossOnlyWithinBothSegments) {
     EXPECT_FALSE(diagonal.Intersect(WalkEdge(10.0f, 0.0f, 110.0f, 100.0f, 1.0f, 1)));
 }
 
-// The straight way crosses the block; the first candidate of two segments
-// that stays clear is the way up and over, diagonally.
-TEST_F(PathFinderTest, GoesRoundOneObstacle) {
-    Load({8, {Rectangle(8, 0, 0, 400, 400), Rectangle(8, 160, 160, 240, 240)}});
-    walker.FindPath({100, 200}, {300, 200});
-    ExpectPath(walker, {{100, 200, 200, 100, 7}, {200, 100, 300, 200, 1}});
+// One block between the start and the target: of the candidates of two
+// segments, those that cross it are cut into more pieces, and the shortest of
+// the rest wins (the first of equal ones).
+TEST_F(PathFinderTest, GoesRoundOneObstacleInEachDirectionSet) {
+    struct Case {
+        const char* why;
+        int32_t mode;
+        WalkAreaRegion block;
+        WalkPoint start, target;
+        std::vector<Segment> path;
+    };
+    const Case cases[] = {
+        // dx > 0 and dy < 0, list B: the first pair (0,1), along x below the
+        // block and then up the 60-degree line right of it; (1,0) and (1,3)
+        // are as long but cross the block, (1,2) and (2,1) are shorter but
+        // cross it too. The second leg runs towards -y: index 1 becomes 4.
+        {"mode 6", 6, Rectangle(6, 140, 140, 260, 260), {100, 300}, {300, 150},
+         {{100, 300, 386.60254f, 300, 0}, {386.60254f, 300, 300, 150, 4}}},
+        // dy = 0 counts as positive, list A. The first clear pair, (3,1), goes
+        // up and over diagonally; (1,3), under it, is as long and comes later.
+        {"mode 8", 8, Rectangle(8, 160, 160, 240, 240), {100, 200}, {300, 200},
+         {{100, 200, 200, 100, 7}, {200, 100, 300, 200, 1}}},
+        // The block reaches high enough to cut the tent of 47 degrees over it
+        // (pair (3,2)); the last pair, (2,3), goes under it. Its second leg
+        // runs towards -y: index 3 becomes 8.
+        {"mode 10", 10, Rectangle(10, 160, 100, 240, 240), {100, 200}, {300, 200},
+         {{100, 200, 200, 307.23687f, 2}, {200, 307.23687f, 300, 200, 8}}},
+        // The block cuts every way over it and the shallow ways under it, and
+        // the steep ways under it leave the floor: the tent of 60 degrees
+        // under it, pair (2,4), is the one candidate of two segments. Its
+        // second leg runs towards -y: index 4 becomes 10.
+        {"mode 12", 12, Rectangle(12, 160, 60, 240, 240), {100, 200}, {300, 200},
+         {{100, 200, 200, 373.20508f, 2}, {200, 373.20508f, 300, 200, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Load({c.mode, {Rectangle(c.mode, 0, 0, 400, 400), c.block}});
+        walker.FindPath(c.start, c.target);
+        ExpectPath(walker, c.path);
+    }
 }
 
 TEST_F(PathFinderTest, GoesRoundSeveralObstacles) {

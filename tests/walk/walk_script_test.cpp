@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 using namespace testing_support;
 
 namespace {
@@ -42,11 +45,17 @@ TEST_F(WalkScriptTest, AWalkerLoadsFindsAndReadsItsPath) {
         size = getPathSize()
         first = segment(0)
         firstByLast = segment(2, 0)
+        firstByNone = segment()
         second = segment(1)
         past = segment(2)
         results = count(getPathSegment(0)) .. count(getPathSegment(9))
         optimized = optimizePath()
         after = getPathSize()
+        -- No name: the load of the empty name fails (silently before the
+        -- console) and leaves no walk area; the path stays.
+        unnamed = loadWalkArea()
+        kept = getPathSize()
+        blockFree = testPoint(200, 200)
     )"));
     EXPECT_EQ(engine.Number("created"), 0);
     EXPECT_EQ(engine.Number("before"), -1);
@@ -56,11 +65,18 @@ TEST_F(WalkScriptTest, AWalkerLoadsFindsAndReadsItsPath) {
     // Up and over the block diagonally, then down again.
     EXPECT_EQ(engine.String("first"), "100 200 200 100 7");
     EXPECT_EQ(engine.String("firstByLast"), "100 200 200 100 7");
+    EXPECT_EQ(engine.String("firstByNone"), "100 200 200 100 7");  // a missing index reads 0
     EXPECT_EQ(engine.String("second"), "200 100 300 200 1");
     EXPECT_EQ(engine.String("past"), "0 0 0 0 0");
     EXPECT_EQ(engine.String("results"), "55");
     EXPECT_EQ(engine.Number("optimized"), 0);
     EXPECT_EQ(engine.Number("after"), 2);
+    EXPECT_EQ(engine.Number("unnamed"), 0);
+    EXPECT_EQ(engine.Number("kept"), 2);
+    EXPECT_EQ(engine.Number("blockFree"), 1);
+    ASSERT_NE(engine.Game().walker, nullptr);
+    EXPECT_FALSE(engine.Game().walker->outline);
+    EXPECT_TRUE(engine.Game().walker->obstacles.empty());
 }
 
 TEST_F(WalkScriptTest, TestPointCutsTheFractionsOff) {
@@ -112,13 +128,24 @@ TEST_F(WalkScriptTest, WithoutAWalkerTheFunctionsAnswerAsForNoPath) {
     EXPECT_EQ(engine.Game().walker, nullptr);
 }
 
-TEST_F(WalkScriptTest, AMissingWalkAreaHaltsTheGame) {
+struct FailedLoad {
+    const char* name;
+    const char* call;
+    const char* message;
+};
+
+void PrintTo(const FailedLoad& load, std::ostream* out) { *out << load.call; }
+
+class WalkAreaLoadFailureTest : public WalkScriptTest, public ::testing::WithParamInterface<FailedLoad> {};
+
+TEST_P(WalkAreaLoadFailureTest, HaltsTheGameAndLeavesNoWalkArea) {
     engine.Game().Init();
     engine.CreateConsole();
-    engine.WriteStartup(R"(
+    engine.WriteStartup(std::string(R"(
         function walk()
             createWalker()
-            loadWalkArea("../data/nowhere.wlk")
+            loadWalkArea("../data/area.wlk")
+            )") + GetParam().call + R"(
             reached = 1
         end
         playScn("walk", 0, 1)
@@ -127,12 +154,19 @@ TEST_F(WalkScriptTest, AMissingWalkAreaHaltsTheGame) {
     engine.RunFrames(2);
     EXPECT_TRUE(engine.Game().halted);
     EXPECT_TRUE(engine.IsNil("reached"));
-    EXPECT_NE(engine.ConsoleLog().find(" Can't load walk area from file ../data/nowhere.wlk \n"),
-              std::string::npos)
-        << engine.ConsoleLog();
+    EXPECT_NE(engine.ConsoleLog().find(GetParam().message), std::string::npos) << engine.ConsoleLog();
     ASSERT_NE(engine.Game().walker, nullptr);
     EXPECT_FALSE(engine.Game().walker->outline);
+    EXPECT_TRUE(engine.Game().walker->obstacles.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WalkScript, WalkAreaLoadFailureTest,
+    ::testing::Values(FailedLoad{"MissingFile", "loadWalkArea(\"../data/nowhere.wlk\")",
+                                 " Can't load walk area from file ../data/nowhere.wlk \n"},
+                      // No name is the empty name.
+                      FailedLoad{"NoName", "loadWalkArea()", " Can't load walk area from file  \n"}),
+    [](const ::testing::TestParamInfo<FailedLoad>& info) { return std::string(info.param.name); });
 
 TEST_F(WalkScriptTest, WaveGraphsLoadSearchAndAnswer) {
     ASSERT_TRUE(engine.Start(R"(
