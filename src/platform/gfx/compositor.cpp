@@ -18,8 +18,10 @@ namespace {
 // the quad is within it.
 constexpr int32_t kSpanBandRows = 8;
 // Queued draws are split over the worker pool when their estimated work
-// (pixels times a cost per pixel) reaches this.
-constexpr double kParallelWork = 100000.0;
+// (pixels times a cost per pixel) reaches this: below it, waking the workers
+// costs more than it saves (one scaled 192 x 192 draw ran slower on 8 threads
+// than on one).
+constexpr double kParallelWork = 400000.0;
 constexpr double kCopyCost = 1.0;
 constexpr double kScaledCost = 6.0;
 constexpr double kTurnedCost = 12.0;
