@@ -28,6 +28,34 @@ TEST(SetGraphics, OpensEveryDeviceAndReturnsTheNumberOne) {
     EXPECT_EQ(engine.RunFrames(3), 3);
 }
 
+// A game may call setGraphics again (another size, say): the devices open
+// anew, the input device follows the new window and the game runs on.
+TEST(SetGraphics, ASecondCallOpensTheDevicesAgain) {
+    EngineFixture engine;
+    ASSERT_TRUE(engine.Start(R"(
+        first = setGraphics(0, 320, 240, 0, 'One')
+        second = setGraphics(0, 640, 480, 0, 'Two')
+        function watch() while true do if keyHit(50) > 0 then hit = 1 end pause(0) end end
+        playScn('watch', 0, 1)
+    )"));
+    CGame& game = engine.Game();
+    EXPECT_EQ(engine.Number("first"), 1);
+    EXPECT_EQ(engine.Number("second"), 1);
+    int32_t w = 0, h = 0;
+    game.graphicDevice->GetWindowSize(w, h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    ASSERT_NE(game.console, nullptr);
+    EXPECT_EQ(engine.RunFrames(2), 2);
+    // A key pressed in the new window reaches the scripts.
+    engine.onFrame = [](int frame) {
+        if (frame == 0) platform::input::InjectKey(0x1C, true);  // Return, engine key 50
+    };
+    EXPECT_EQ(engine.RunFrames(3), 3);
+    EXPECT_EQ(engine.Number("hit"), 1);
+    EXPECT_FALSE(engine.EndedByGame());
+}
+
 TEST(SetGraphics, AFailedStepStopsTheSequenceAndEndsTheGame) {
     struct Case {
         const char* name;
