@@ -85,6 +85,116 @@ TEST_F(Capture, ASizedShotCopiesTheTopLeftUnscaledOrScalesTheGivenRectangle) {
     EXPECT_FALSE(FileExists(Path("big.png")));
 }
 
+// Sized shots of a 640 x 480 capture whose output is empty (no file) or whose
+// source rectangle is not inside the capture (a file of the output size,
+// transparent black: nothing was copied into it). The capture is closed either way.
+struct SizedShotCase {
+    const char* name;
+    int32_t width, height;
+    int32_t left, top, right, bottom;
+    bool written;
+};
+
+class SizedShot : public Capture, public ::testing::WithParamInterface<SizedShotCase> {};
+
+void PrintTo(const SizedShotCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(SizedShot, WritesNothingOrNothingOfTheCapture) {
+    const SizedShotCase& c = GetParam();
+    device->BeginCapture();
+    DrawPicture();
+    const std::string path = Path("sized.png");
+    device->EndCaptureToFileRect(path, c.width, c.height, c.left, c.top, c.right, c.bottom);
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    if (c.written) {
+        ASSERT_TRUE(ReadPngFile(path, w, h, pixels));
+        EXPECT_EQ(w, static_cast<uint32_t>(c.width));
+        EXPECT_EQ(h, static_cast<uint32_t>(c.height));
+        for (uint32_t p : pixels) ASSERT_EQ(p, 0u);
+    } else {
+        EXPECT_FALSE(FileExists(path));
+    }
+    gfx::Device* d = device->GetD3DDevice();
+    EXPECT_TRUE(d->GetRenderTarget(0) == d->GetBackBuffer());
+    device->BeginFrame();
+    DrawPicture();
+    device->EndFrame();
+    EXPECT_EQ(Pixel(1, 1), kMark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizedShot,
+    ::testing::Values(SizedShotCase{"empty", 0, 0, kNotGiven, kNotGiven, kNotGiven, kNotGiven, false},
+                      SizedShotCase{"no_width", 0, 240, 0, 0, 320, 240, false},
+                      SizedShotCase{"no_height", 320, 0, 0, 0, 320, 240, false},
+                      SizedShotCase{"negative_width", -4, 10, kNotGiven, kNotGiven, kNotGiven, kNotGiven, false},
+                      SizedShotCase{"past_the_right", 20, 10, 630, 0, 650, 10, true},
+                      SizedShotCase{"past_the_bottom", 20, 10, 0, 475, 20, 485, true},
+                      SizedShotCase{"left_of_it", 20, 10, -1, 0, 19, 10, true},
+                      SizedShotCase{"wholly_outside", 20, 10, 700, 500, 720, 510, true},
+                      SizedShotCase{"inverted", 20, 10, 20, 10, 0, 0, true},
+                      SizedShotCase{"output_wider_than_the_capture", 700, 8, kNotGiven, kNotGiven, kNotGiven,
+                                    kNotGiven, true}),
+    [](const ::testing::TestParamInfo<SizedShotCase>& info) { return std::string(info.param.name); });
+
+// The alpha a shot keeps is what source-over compositing leaves in the frame,
+// which starts as transparent black: a texel of alpha a under sprite alpha m
+// gives k = a m / 255 over what is there (alpha k + d (1 - k), colour
+// premultiplied); texels below alpha 8 are dropped. Images are 10 wide, so
+// wide rows and their tails are both composited.
+struct ShotAlphaCase {
+    const char* name;
+    bool opaqueBelow;  // the quadrant picture drawn first
+    uint32_t texel;
+    int32_t alpha;
+    int layers;  // how often the sprite is drawn
+    uint32_t expected;
+};
+
+class ShotAlpha : public Capture, public ::testing::WithParamInterface<ShotAlphaCase> {};
+
+void PrintTo(const ShotAlphaCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ShotAlpha, IsTheAlphaCompositingLeft) {
+    const ShotAlphaCase& c = GetParam();
+    auto sprite = MakeImage(10, 2, [&](int32_t, int32_t) { return c.texel; });
+    auto draw = [&] {
+        if (c.opaqueBelow) DrawPicture();
+        for (int i = 0; i < c.layers; ++i) device->DrawImageRotated(sprite.get(), 100, 50, 0, 0, c.alpha, 0.0f, 0, 0);
+    };
+    device->BeginCapture();
+    draw();
+    CaptureBitmap bitmap;
+    device->EndCaptureToBitmap(100, 50, 10, 2, bitmap);
+    ASSERT_NE(bitmap.bits, nullptr);
+    const auto* p = reinterpret_cast<const uint32_t*>(bitmap.bits.get());
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(p[i], c.expected) << "pixel " << i;
+
+    device->BeginCapture();
+    draw();
+    device->EndCaptureToFile(Path("alpha.png"));
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(ReadPngFile(Path("alpha.png"), w, h, pixels));
+    ASSERT_EQ(w, 640u);
+    for (int32_t y = 50; y < 52; ++y)
+        for (int32_t x = 100; x < 110; ++x) EXPECT_EQ(pixels[y * 640 + x], c.expected) << x << ", " << y;
+    EXPECT_EQ(pixels[49 * 640 + 100], c.opaqueBelow ? kQuadrant[0] : 0u);  // beside the sprite
+}
+
+// Texel 0x80C06020 premultiplied: A 128, R 96, G 48, B 16.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShotAlpha,
+    ::testing::Values(ShotAlphaCase{"half_over_nothing", false, 0x80C06020u, 255, 1, 0x80603010u},
+                      ShotAlphaCase{"half_under_half_sprite_alpha", false, 0x80C06020u, 128, 1, 0x40301808u},
+                      ShotAlphaCase{"half_over_half", false, 0x80C06020u, 255, 2, 0xC0904818u},
+                      ShotAlphaCase{"half_over_opaque", true, 0x80C06020u, 255, 1, 0xFF684028u},
+                      ShotAlphaCase{"below_the_alpha_test", false, 0x07FFFFFFu, 255, 1, 0u},
+                      ShotAlphaCase{"below_the_alpha_test_over_opaque", true, 0x07FFFFFFu, 255, 1, 0xFF102030u},
+                      ShotAlphaCase{"opaque_under_sprite_alpha", false, 0xFFC06020u, 51, 1, 0x33261306u}),
+    [](const ::testing::TestParamInfo<ShotAlphaCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Capture, TheBitmapHoldsTheRectangleBottomRowFirst) {
     device->BeginCapture();
     DrawPicture();

@@ -129,6 +129,73 @@ TEST_F(Image, BlitsCopyOnlyInsideBothImagesAndStayUnlocked) {
     EXPECT_TRUE(source->Lock() && target->Lock());
 }
 
+// A blit whose destination cannot be locked copies nothing, returns true,
+// unlocks its source and leaves the destination's lock to whoever holds it.
+enum class BlitOp { Copy, Alpha, Key };
+struct LockedDestinationCase {
+    const char* name;
+    BlitOp op;
+    bool levelLocked;  // the texture's level locked directly, not the image
+};
+
+class BlitIntoLockedDestination : public Image, public ::testing::WithParamInterface<LockedDestinationCase> {};
+
+void PrintTo(const LockedDestinationCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(BlitIntoLockedDestination, CopiesNothingAndUnlocksOnlyTheSource) {
+    const LockedDestinationCase& c = GetParam();
+    auto source = MakeImage(2, 2, [](int32_t, int32_t) { return 0xFF112233u; });
+    auto target = MakeImage(2, 2, [](int32_t, int32_t) { return 0xFF999999u; });
+    auto blit = [&] {
+        switch (c.op) {
+        case BlitOp::Copy: return source->CopyRect(0, 0, 2, 2, target.get(), 0, 0, 0, 0);
+        case BlitOp::Alpha: return source->BlitAlpha(0, 0, 2, 2, target.get(), 0, 0, 0, 0);
+        case BlitOp::Key: return source->BlitKey(0, 0, 2, 2, target.get(), 0, 0, 0, 0, 0u);
+        }
+        return false;
+    };
+    gfx::LockedRect level;
+    if (c.levelLocked)
+        ASSERT_EQ(target->GetTexture()->LockRect(0, level, nullptr, 0), gfx::Result::Ok);
+    else
+        ASSERT_TRUE(target->Lock());
+    EXPECT_TRUE(blit());
+    EXPECT_TRUE(source->Lock());  // the source was unlocked again
+    source->Unlock();
+    if (c.levelLocked) {
+        EXPECT_FALSE(target->Unlock());
+        target->GetTexture()->UnlockRect(0);
+        ASSERT_TRUE(target->Lock());
+    }
+    // The caller's lock still reads the destination, unchanged.
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(At(*target, x, y), 0xFF999999u) << x << ", " << y;
+    EXPECT_TRUE(target->Unlock());
+    // Unlocked, the same blit copies.
+    EXPECT_TRUE(blit());
+    ASSERT_TRUE(target->Lock());
+    EXPECT_EQ(At(*target, 1, 1), 0xFF112233u);
+    target->Unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlitIntoLockedDestination,
+    ::testing::Values(LockedDestinationCase{"copy", BlitOp::Copy, false},
+                      LockedDestinationCase{"alpha", BlitOp::Alpha, false},
+                      LockedDestinationCase{"key", BlitOp::Key, false},
+                      LockedDestinationCase{"copy_level_locked", BlitOp::Copy, true},
+                      LockedDestinationCase{"alpha_level_locked", BlitOp::Alpha, true}),
+    [](const ::testing::TestParamInfo<LockedDestinationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Image, ALockedImageDoesNotBlitOntoItself) {
+    auto image = MakeImage(4, 1, [](int32_t x, int32_t) { return 0xFF000000u | static_cast<uint32_t>(x); });
+    ASSERT_TRUE(image->Lock());
+    EXPECT_TRUE(image->CopyRect(0, 0, 3, 1, image.get(), 1, 0, 0, 0));
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(At(*image, x, 0), 0xFF000000u | static_cast<uint32_t>(x));
+    EXPECT_TRUE(image->Unlock());
+    EXPECT_FALSE(image->Unlock());
+}
+
 TEST_F(Image, AnImageBlitsOntoItselfAsIfFromACopy) {
     auto image = MakeImage(4, 1, [](int32_t x, int32_t) { return 0xFF000000u | static_cast<uint32_t>(x); });
     image->BlitAlpha(0, 0, 3, 1, image.get(), 1, 0, 0, 0);

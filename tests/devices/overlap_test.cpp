@@ -61,6 +61,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImagesOverlap,
                                            OverlapCase{"transparent", 3, 3, false, false}),
                          [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
+// Two overlapping opaque 10 x 10 images, one of which cannot be locked: no
+// answer, and the other image is left unlocked whether or not its own lock
+// had succeeded first.
+enum class Block { ImageLock, LevelLock, NoTexture };
+struct LockFailCase {
+    const char* name;
+    int blocked;  // 1 or 2
+    Block how;
+};
+
+class ImagesCollideLockFails : public DeviceTest, public ::testing::WithParamInterface<LockFailCase> {};
+
+void PrintTo(const LockFailCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ImagesCollideLockFails, GivesFalseAndLeavesTheOtherImageUnlocked) {
+    ASSERT_TRUE(Open());
+    const LockFailCase& c = GetParam();
+    auto a = MakeImage(10, 10, Opaque);
+    auto b = MakeImage(10, 10, Opaque);
+    ASSERT_TRUE(device->ImagesCollide(a.get(), 0, 0, b.get(), 5, 5));
+    CD3DImage& blocked = c.blocked == 1 ? *a : *b;
+    CD3DImage& other = c.blocked == 1 ? *b : *a;
+    switch (c.how) {
+    case Block::ImageLock: ASSERT_TRUE(blocked.Lock()); break;
+    case Block::LevelLock: {
+        gfx::LockedRect rect;
+        ASSERT_EQ(blocked.GetTexture()->LockRect(0, rect, nullptr, 0), gfx::Result::Ok);
+        break;
+    }
+    case Block::NoTexture: blocked.Release(); break;  // keeps its 10 x 10
+    }
+    EXPECT_FALSE(device->ImagesCollide(a.get(), 0, 0, b.get(), 5, 5));
+    // The other image is not locked: its lock and its surface are free.
+    gfx::Surface* otherLevel = other.GetTexture()->Level(0);
+    gfx::LockedRect probe;
+    EXPECT_EQ(otherLevel->LockRect(probe, nullptr, 0), gfx::Result::Ok);
+    otherLevel->UnlockRect();
+    EXPECT_FALSE(other.Unlock());
+    EXPECT_TRUE(other.Lock());
+    EXPECT_TRUE(other.Unlock());
+    // The blocking lock is still the caller's.
+    switch (c.how) {
+    case Block::ImageLock: {
+        uint32_t pixel = 0;
+        EXPECT_EQ(*blocked.GetPixel(&pixel, 9, 9), 0xFF808080u);
+        EXPECT_TRUE(blocked.Unlock());
+        break;
+    }
+    case Block::LevelLock:
+        EXPECT_FALSE(blocked.Unlock());  // the failed lock did not take the image
+        EXPECT_EQ(blocked.GetTexture()->UnlockRect(0), gfx::Result::Ok);
+        EXPECT_TRUE(blocked.Lock());
+        EXPECT_TRUE(blocked.Unlock());
+        break;
+    case Block::NoTexture: EXPECT_FALSE(blocked.Unlock()); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImagesCollideLockFails,
+                         ::testing::Values(LockFailCase{"second_locked_by_caller", 2, Block::ImageLock},
+                                           LockFailCase{"second_level_locked", 2, Block::LevelLock},
+                                           LockFailCase{"second_without_texture", 2, Block::NoTexture},
+                                           LockFailCase{"first_locked_by_caller", 1, Block::ImageLock},
+                                           LockFailCase{"first_level_locked", 1, Block::LevelLock}),
+                         [](const ::testing::TestParamInfo<LockFailCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DeviceTest, ImagesCollideUsesTheOffsetPairAndOnlyItsOwnPixels) {
     ASSERT_TRUE(Open());
     // A 10 x 10 image whose only opaque pixel is (9, 9); its texture is 16 x 16.
