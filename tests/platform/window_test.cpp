@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,48 @@ TEST(Window, ListenersMayChangeWhileAnEventIsHandedOut) {
     PostClose(*window);
     PumpMessages();
     EXPECT_TRUE(calls.empty());
+}
+
+// A procedure may destroy other windows while a quit is handed out: a window
+// destroyed before its turn is not called, one destroyed after it is simply
+// gone, and one made meanwhile waits for the next quit.
+TEST(Window, AQuitSkipsWindowsThatAProcedureDestroyedBeforeTheirTurn) {
+    ASSERT_TRUE(InitVideo());
+    auto first = Window::Create({"first", 64, 48, false});
+    auto second = Window::Create({"second", 64, 48, false});
+    auto third = Window::Create({"third", 64, 48, false});
+    ASSERT_TRUE(first && second && third);
+    PumpMessages();  // the windows' own events
+    const uint32_t firstId = first->Id(), secondId = second->Id();
+    std::vector<std::string> calls;
+    std::unique_ptr<Window> late;
+    first->SetProcedure([&](Message m) {
+        if (m != Message::Quit) return;
+        calls.push_back("first");
+        second.reset();
+        late = Window::Create({"late", 64, 48, false});
+        ASSERT_TRUE(late);
+        late->SetProcedure([&](Message) { calls.push_back("late"); });
+    });
+    second->SetProcedure([&](Message) { calls.push_back("second"); });
+    third->SetProcedure([&](Message m) {
+        if (m != Message::Quit) return;
+        calls.push_back("third");
+        first.reset();  // already called in this round
+    });
+    PostQuit();
+    PumpMessages();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(FindWindow(firstId), nullptr);
+    EXPECT_EQ(FindWindow(secondId), nullptr);
+    EXPECT_EQ(FindWindow(third->Id()), third.get());
+    ASSERT_TRUE(late);
+    EXPECT_EQ(FindWindow(late->Id()), late.get());
+    // The next quit reaches the windows that are left, in the order they were made.
+    calls.clear();
+    PostQuit();
+    PumpMessages();
+    EXPECT_EQ(calls, (std::vector<std::string>{"third", "late"}));
 }
 
 TEST(Window, MessageBoxesAreRecordedAndNeverBlock) {

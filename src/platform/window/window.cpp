@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,7 +15,11 @@ namespace {
 
 bool videoStarted = false;
 DisplaySize fakeDisplay;
+// The live windows in creation order. While a quit is handed out the list is
+// walked by index, so a window destroyed meanwhile leaves a null in its place
+// (erased when the last round ends) and is never called after it was freed.
 std::vector<Window*> liveWindows;
+int quitRounds = 0;  // quit rounds in progress (a procedure may pump again)
 struct Listener {
     EventListener call;
     bool removed = false;  // removed while events were handed out; erased after
@@ -39,8 +44,22 @@ bool Testing() {
 
 Window* FindLiveWindow(uint32_t id) {
     for (Window* w : liveWindows)
-        if (w->Id() == id) return w;
+        if (w && w->Id() == id) return w;
     return nullptr;
+}
+
+// Hands Quit to the windows there were when the round began and that are
+// still alive at their turn; windows made meanwhile wait for the next quit.
+void DeliverQuit() {
+    struct Round {
+        Round() { ++quitRounds; }
+        ~Round() {
+            if (--quitRounds == 0) std::erase(liveWindows, nullptr);
+        }
+    } round;
+    const size_t count = liveWindows.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Window* w = liveWindows[i]) w->Deliver(Message::Quit);
 }
 
 // Hands the event to the listeners there were when the round began.
@@ -116,7 +135,13 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
 }
 
 Window::~Window() {
-    std::erase(liveWindows, this);
+    const auto it = std::find(liveWindows.begin(), liveWindows.end(), this);
+    if (it != liveWindows.end()) {
+        if (quitRounds > 0)
+            *it = nullptr;  // a quit round walks the list: keep the places
+        else
+            liveWindows.erase(it);
+    }
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -154,9 +179,7 @@ void PumpMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
-            // Copy: a procedure may destroy its window.
-            const std::vector<Window*> windows = liveWindows;
-            for (Window* w : windows) w->Deliver(Message::Quit);
+            DeliverQuit();
         } else if (event.type == SDL_WINDOWEVENT) {
             if (Window* w = FindLiveWindow(event.window.windowID)) {
                 switch (event.window.event) {

@@ -81,8 +81,9 @@ private:
 const Window* FindWindow(uint32_t id);
 
 // Drains SDL's event queue: a window's close becomes Destroy for its procedure,
-// SDL_QUIT becomes Quit for every window; other events go to the listeners
-// (the input layer). Does nothing when video was never started.
+// SDL_QUIT becomes Quit for every window (a procedure may destroy other
+// windows: those not yet called are skipped); other events go to the
+// listeners (the input layer). Does nothing when video was never started.
 void PumpMessages();
 
 // Test hook: a window close or a quit, as if the user had asked for it.
