@@ -10,6 +10,7 @@
 #include "platform/gfx/sprite.h"
 #include "platform/gfx/worker_pool.h"
 #include "platform/window/window.h"
+#include "sprite_picture.h"
 #include "support/engine_fixture.h"
 
 #include <SDL.h>
@@ -29,15 +30,7 @@ constexpr int kHeight = 768;
 constexpr float kPi = 3.14159265f;
 constexpr float kTurn = 30.0f;  // degrees of the turned draws
 
-// A sprite as games have them: an opaque disc with a soft rim in a transparent square.
-uint32_t SpriteTexel(int x, int y, int w, int h) {
-    const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
-    const double r = std::sqrt(dx * dx + dy * dy) * 2.0;
-    const double a = std::clamp((1.0 - r) * 12.0, 0.0, 1.0);
-    const uint32_t alpha = static_cast<uint32_t>(a * 255.0 + 0.5);
-    const uint32_t red = (x * 255 / w) * alpha / 255, green = (y * 255 / h) * alpha / 255, blue = 160 * alpha / 255;
-    return alpha << 24 | red << 16 | green << 8 | blue;  // straight colour is fine: alpha 0 texels are black
-}
+using bench_support::SpriteTexel;
 
 std::vector<uint32_t> SpritePixels(int w, int h) {
     std::vector<uint32_t> p(static_cast<size_t>(w) * h);

@@ -4,12 +4,12 @@
 // without a GPU, Mesa's software rasterizer). It runs as a program of its own
 // because it needs SDL's offscreen video driver with EGL, where the engine's
 // benchmarks run on the dummy driver.
+#include "sprite_picture.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,15 +19,6 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kSide = 128;
-
-// The same soft-rimmed disc as the engine's benchmarks draw.
-uint32_t SpriteTexel(int x, int y) {
-    const double dx = (x + 0.5) / kSide - 0.5, dy = (y + 0.5) / kSide - 0.5;
-    const double r = std::sqrt(dx * dx + dy * dy) * 2.0;
-    const double a = std::clamp((1.0 - r) * 12.0, 0.0, 1.0);
-    const uint32_t alpha = static_cast<uint32_t>(a * 255.0 + 0.5);
-    return alpha << 24 | (x * 255 / kSide) << 16 | (y * 255 / kSide) << 8 | 160u;
-}
 
 using GlFinish = void (*)();
 using GlGetString = const GLubyte* (*)(GLenum);
@@ -54,7 +45,8 @@ void BM_GlFrameOf200MixedSprites(benchmark::State& state) {
 
     std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide);
     for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) pixels[static_cast<size_t>(y) * kSide + x] = SpriteTexel(x, y);
+        for (int x = 0; x < kSide; ++x)
+            pixels[static_cast<size_t>(y) * kSide + x] = bench_support::SpriteTexel(x, y, kSide, kSide);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kSide * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

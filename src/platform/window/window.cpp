@@ -15,20 +15,21 @@ namespace {
 
 bool videoStarted = false;
 DisplaySize fakeDisplay;
-// The live windows in creation order. While a quit is handed out the list is
-// walked by index, so a window destroyed meanwhile leaves a null in its place
-// (erased when the last round ends) and is never called after it was freed.
+// While the pump hands out events (a procedure or listener may pump again,
+// hence a depth) the lists below keep their places: a window destroyed or a
+// listener removed meanwhile is only marked, and erased when the outermost
+// pump ends, so nothing is called after it has gone.
+int pumpDepth = 0;
+// The live windows in creation order; a null marks one destroyed during a pump.
 std::vector<Window*> liveWindows;
-int quitRounds = 0;  // quit rounds in progress (a procedure may pump again)
 struct Listener {
     EventListener call;
-    bool removed = false;  // removed while events were handed out; erased after
+    bool removed = false;  // removed during a pump; erased after it
 };
 // A map: its entries stay where they are while listeners are added during a
-// round, so the pump walks it without copying it for each event.
+// pump, so it is walked without copying it for each event.
 std::map<int, Listener> listeners;
 int nextListenerId = 1;
-int dispatching = 0;  // rounds in progress (a listener may pump again)
 std::vector<RecordedMessageBox> recordedBoxes;
 
 bool HasDisplay() {
@@ -48,30 +49,32 @@ Window* FindLiveWindow(uint32_t id) {
     return nullptr;
 }
 
-// Hands Quit to the windows there were when the round began and that are
-// still alive at their turn; windows made meanwhile wait for the next quit.
+// Hands Quit to the windows there were when the quit came and that are still
+// alive at their turn; windows made meanwhile wait for the next quit.
 void DeliverQuit() {
-    struct Round {
-        Round() { ++quitRounds; }
-        ~Round() {
-            if (--quitRounds == 0) std::erase(liveWindows, nullptr);
-        }
-    } round;
     const size_t count = liveWindows.size();
     for (size_t i = 0; i < count; ++i)
         if (Window* w = liveWindows[i]) w->Deliver(Message::Quit);
 }
 
-// Hands the event to the listeners there were when the round began.
+// Hands the event to the listeners there were when it came.
 void Dispatch(const SDL_Event& event) {
     const int lastId = nextListenerId - 1;
-    ++dispatching;
     for (auto& [id, listener] : listeners) {
         if (id > lastId) break;
         if (!listener.removed) listener.call(event);
     }
-    if (--dispatching == 0) std::erase_if(listeners, [](const auto& entry) { return entry.second.removed; });
 }
+
+// Marks the outermost pump; at its end what was marked gone is erased.
+struct PumpScope {
+    PumpScope() { ++pumpDepth; }
+    ~PumpScope() {
+        if (--pumpDepth > 0) return;
+        std::erase(liveWindows, nullptr);
+        std::erase_if(listeners, [](const auto& entry) { return entry.second.removed; });
+    }
+};
 
 }  // namespace
 
@@ -137,8 +140,8 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
 Window::~Window() {
     const auto it = std::find(liveWindows.begin(), liveWindows.end(), this);
     if (it != liveWindows.end()) {
-        if (quitRounds > 0)
-            *it = nullptr;  // a quit round walks the list: keep the places
+        if (pumpDepth > 0)
+            *it = nullptr;  // the pump walks the list: keep the places
         else
             liveWindows.erase(it);
     }
@@ -176,6 +179,7 @@ const Window* FindWindow(uint32_t id) { return FindLiveWindow(id); }
 
 void PumpMessages() {
     if (!videoStarted) return;
+    const PumpScope scope;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -221,7 +225,7 @@ int AddEventListener(EventListener listener) {
 void RemoveEventListener(int id) {
     const auto it = listeners.find(id);
     if (it == listeners.end()) return;
-    if (dispatching > 0)
+    if (pumpDepth > 0)
         it->second.removed = true;  // it may be the one running now
     else
         listeners.erase(it);
