@@ -21,16 +21,23 @@ function(pantomime_platform service)
     target_link_libraries(platform_${service} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# pantomime_test(<name> [LINKS ...])
+# pantomime_test(<name> [THREADS] [LINKS ...])
 # A GoogleTest executable of every *_test.cpp file in the folder, whose tests
-# ctest runs one by one, headless.
+# ctest runs one by one, headless. THREADS marks an executable whose code runs
+# threads: its tests carry the label "threads", which the ThreadSanitizer
+# configuration runs.
 function(pantomime_test name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "THREADS" "" "LINKS" ${ARGN})
+    set(labels "")
+    if(ARG_THREADS)
+        set(labels threads)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PANTOMIME_TESTING=1"
-                   TIMEOUT 120)
+                   TIMEOUT 120
+                   LABELS "${labels}")
 endfunction()
