@@ -1,9 +1,10 @@
 // The layer grid and the template map as registries: lookup by name, the kill
-// cascade's hooks, group pause and the shutdown sweeps.
+// cascade's hooks (streamed animations' too), group pause and the shutdown sweeps.
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "animation/layer_grid.h"
 #include "core/game.h"
+#include "resources/stream_animation.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ CAnimation* CGame::FindAnimation(const std::string& name, bool skipComposeAnimat
 
 void CGame::DeleteAnimationsCreatedBy(Scenario* s) {
     layer_grid::DeleteMatching([s](const CAnimation& a) { return a.creator == s; });
+    CStreamAnimation::DeleteCreatedBy(s);
 }
 
 void CGame::ForgetScenarioInAnimations(Scenario* s) {
@@ -41,6 +43,7 @@ void CGame::ForgetScenarioInAnimations(Scenario* s) {
                 if (a->creator == s) a->creator = nullptr;
     for (CAnimation* a : unplacedAnimations)
         if (a->creator == s) a->creator = nullptr;
+    CStreamAnimation::ForgetCreator(s);
 }
 
 void CGame::PauseAnimationGroup(const std::string& groupText, bool pause, uint32_t now) {

@@ -147,6 +147,7 @@ void CGame::FreeAll() {
     FreeXSheets();
     groupLayers.clear();
     FreeAnimations();
+    FreeStreamAnimations();
     FreeVirusBoard();
     FreeWalker();
     FreeComposes();

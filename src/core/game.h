@@ -28,6 +28,7 @@ class CConsole;
 class ImageContainer;
 class AniTemplate;
 class CAnimation;
+class CStreamAnimation;
 class XSheet;
 class XSheet20;
 class AniController;
@@ -136,8 +137,8 @@ public:
     void ResumeMovie();
 
     // ---- What other subsystems do for the core when a scenario goes ----
-    // Deletes the grid animations / sound samples whose creator is `s`, stops the
-    // compositions `s` plays (the kill cascade).
+    // Deletes the animations (grid and streamed) / sound samples whose creator
+    // is `s`, stops the compositions `s` plays (the kill cascade).
     void DeleteAnimationsCreatedBy(Scenario* s);
     void DeleteSoundSamplesCreatedBy(Scenario* s);
     void StopComposesPlayedBy(Scenario* s);
@@ -160,6 +161,7 @@ public:
     void FreeSoundTemplates();
     void FreeXSheets();
     void FreeAnimations();
+    void FreeStreamAnimations();
     void FreeVirusBoard();
     void FreeWalker();
     void FreeComposes();
@@ -234,6 +236,10 @@ public:
     // template, or their GroupLayer is 0): never advanced, drawn or found, but
     // owned here so that they go with their template or at shutdown.
     std::vector<CAnimation*> unplacedAnimations;
+    // The streamed animations, in creation order: nothing plays or draws them,
+    // but each holds its textures and data file until its creator's kill
+    // cascade or shutdown.
+    std::vector<CStreamAnimation*> streamAnimations;
     // The libraries the scripts loaded, by the handles they were given.
     std::unique_ptr<platform::dll::HandleTable> dlls;
 

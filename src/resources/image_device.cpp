@@ -120,6 +120,21 @@ OwnedTextureHolder TextureFromMemory(const uint8_t* data, size_t size) {
     return holder;
 }
 
+OwnedTextureHolder MakeBlankTexture(uint32_t width, uint32_t height) {
+    OwnedTextureHolder holder(new TextureHolder);
+    if (gfx::Device* device = PublishedDevice())
+        holder->texture = device->CreateTexture(width, height, 1, gfx::UsageNone, gfx::Format::A8R8G8B8,
+                                                gfx::Pool::Managed);
+    return holder;
+}
+
+bool LoadPictureIntoTexture(TextureHolder& holder, const uint8_t* data, size_t size) {
+    if (!holder.texture || !IsMemoryTextureFormat(data, size)) return false;
+    gfx::Ref<gfx::Surface> level = holder.texture->GetSurfaceLevel(0);
+    return level && gfx::LoadSurfaceFromFileInMemory(*level, nullptr, std::span<const uint8_t>(data, size), nullptr,
+                                                     gfx::Filter::Default) == gfx::Result::Ok;
+}
+
 bool HoldsTexture(const TextureHolder& holder) { return static_cast<bool>(holder.texture); }
 
 uint64_t TextureBytes(const TextureHolder& holder) {

@@ -61,6 +61,17 @@ OwnedTextureHolder ReadStreamTexture(std::FILE* file);
 // data, bytes that do not decode, or while no device is open.
 OwnedTextureHolder TextureFromMemory(const uint8_t* data, size_t size);
 
+// A blank texture of width x height (A8R8G8B8, one level, managed, its texels
+// transparent black) on the published device; the holder holds none while no
+// device is open or when none of that size can be made.
+OwnedTextureHolder MakeBlankTexture(uint32_t width, uint32_t height);
+
+// Decodes one complete picture file held in memory (the formats of
+// TextureFromMemory) into the whole of level 0 of the holder's texture, scaled
+// to its size with the default filter. False for other data, bytes that do not
+// decode, and a holder without a texture.
+bool LoadPictureIntoTexture(TextureHolder& holder, const uint8_t* data, size_t size);
+
 bool HoldsTexture(const TextureHolder& holder);
 
 // Bytes of the holder's texture as the memory report counts them: width x
