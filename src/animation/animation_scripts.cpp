@@ -1,4 +1,5 @@
 #include "animation/animation_script.h"
+#include "animation/stream_animation_script.h"
 #include "core/script_registry.h"
 
 #include <array>
@@ -8,6 +9,7 @@ std::span<const ScriptFunction> AnimationScriptFunctions() {
         SCRIPT_FUNCTION(createAni),
         SCRIPT_FUNCTION(killAniTemplate),
         SCRIPT_FUNCTION(playAni),
+        SCRIPT_FUNCTION(playStreamAni),
         SCRIPT_FUNCTION(killAni),
         SCRIPT_FUNCTION(killAniOne),
         SCRIPT_FUNCTION(isAni),
