@@ -192,8 +192,10 @@ TEST_F(PrintScriptTest, NothingIsPrintedWithoutACaptureOrAPrinterThatTakesTheJob
     for (const char* rect : {"30, 35, 30, 85", "130, 35, 30, 85", "30, 85, 130, 35", "0/0, 0, 10, 10",
                              "-2147483648, 0, 2147483647, 10", "0, 0, 9000, 10"})
         PrintRect(rect);
-    // No default printer, one that refuses jobs, no scheduler.
+    // No default printer, one whose settings are refused, one that refuses jobs, no scheduler.
     scheduler->SetDefault("");
+    PrintRect(kRect);
+    scheduler->SetDefault(CupsScheduler::kPlain, "printer-resolution=20000dpi");
     PrintRect(kRect);
     scheduler->SetDefault(CupsScheduler::kRefusing);
     PrintRect(kRect);
