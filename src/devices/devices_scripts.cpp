@@ -1,6 +1,7 @@
 #include "core/script_registry.h"
 #include "devices/camera_script.h"
 #include "devices/input_script.h"
+#include "devices/print_script.h"
 
 #include <array>
 
@@ -20,6 +21,8 @@ std::span<const ScriptFunction> DevicesScriptFunctions() {
         SCRIPT_ALIAS("saveNewLayers", camera_ChMode),
         SCRIPT_FUNCTION(camera_GrLayer),
         SCRIPT_FUNCTION(camera_LessLayer),
+        SCRIPT_FUNCTION(GetPrinter),
+        SCRIPT_FUNCTION(PrintRect),
     };
     return functions;
 }
