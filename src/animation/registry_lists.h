@@ -1,0 +1,39 @@
+// Deleting from the registries of plain owning pointers whose objects take
+// themselves out of their list in their destructors: the shutdown sweep and
+// the kill loop of the script functions.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace registry_lists {
+
+// Deletes every object of the list, first to last.
+template <class T>
+void DeleteAll(std::vector<T*>& list) {
+    while (!list.empty()) {
+        T* first = list.front();
+        delete first;
+        // Should a destructor not have found its entry, take it out here so the sweep ends.
+        if (!list.empty() && list.front() == first) list.erase(list.begin());
+    }
+}
+
+// Deletes, in list order, every object whose name contains `text`; the walk
+// goes on with the object that took the deleted one's place, so every match is
+// reached.
+template <class T>
+void DeleteNamesContaining(std::vector<T*>& list, const std::string& text) {
+    for (size_t i = 0; i < list.size();) {
+        T* object = list[i];
+        if (object->name.find(text) == std::string::npos) {
+            ++i;
+            continue;
+        }
+        delete object;
+        if (i < list.size() && list[i] == object) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+}  // namespace registry_lists
