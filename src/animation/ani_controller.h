@@ -14,6 +14,7 @@ struct AniControllerKey {
     int32_t frame = 0;  // image index counted from 0, or XSheet row
     int32_t x = 0;
     int32_t y = 0;
+    bool operator==(const AniControllerKey&) const = default;
 };
 
 class AniController {
