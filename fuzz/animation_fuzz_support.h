@@ -8,13 +8,24 @@
 #include "core/game.h"
 #include "fuzz_support.h"
 #include "support/at_file_writer.h"
+#include "support/byte_writer.h"
 #include "support/plain_image_writer.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fuzz_support {
+
+// With PANTOMIME_FUZZ_SEEDS set, writes the files there as seeds.
+inline void WriteSeedsIfAsked(const std::vector<std::string>& files) {
+    const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS");
+    if (!directory) return;
+    int index = 0;
+    for (const std::string& file : files)
+        testing_support::SaveBytes(std::string(directory) + "/seed" + std::to_string(index++), file);
+}
 
 class AnimationGame {
 public:

@@ -5,7 +5,6 @@
 // With PANTOMIME_FUZZ_SEEDS set it first writes the key files of the tests there.
 #include "animation/ani_controller.h"
 #include "animation_fuzz_support.h"
-#include "support/byte_writer.h"
 #include "support/sheet_file_writer.h"
 
 #include <algorithm>
@@ -19,11 +18,7 @@ fuzz_support::AnimationGame* game = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) {
-        int index = 0;
-        for (const std::string& seed : testing_support::ControllerSeedFiles())
-            testing_support::SaveBytes(std::string(directory) + "/seed" + std::to_string(index++), seed);
-    }
+    fuzz_support::WriteSeedsIfAsked(testing_support::ControllerSeedFiles());
     game = new fuzz_support::AnimationGame;
     return 0;
 }

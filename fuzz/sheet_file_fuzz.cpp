@@ -9,7 +9,6 @@
 #include "animation_fuzz_support.h"
 #include "platform/window/window.h"
 #include "resources/image_container.h"
-#include "support/byte_writer.h"
 #include "support/sheet_file_writer.h"
 
 #include <algorithm>
@@ -32,11 +31,7 @@ void AskEveryCell(int32_t rows, int32_t columns, const auto& lookup) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) {
-        int index = 0;
-        for (const std::string& seed : testing_support::SheetSeedFiles())
-            testing_support::SaveBytes(std::string(directory) + "/seed" + std::to_string(index++), seed);
-    }
+    fuzz_support::WriteSeedsIfAsked(testing_support::SheetSeedFiles());
     game = new fuzz_support::AnimationGame;
     return 0;
 }

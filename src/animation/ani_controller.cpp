@@ -7,8 +7,6 @@
 #include "platform/fs/fs.h"
 #include "resources/text_field.h"
 
-#include <algorithm>
-
 namespace {
 
 // The key GetKey answers when its report returns.
@@ -32,12 +30,8 @@ AniController::~AniController() {
     NoThrowScope noThrow;
     CGame& game = CGame::Instance();
     layer_grid::DeleteAnimationsUsing([this](const CAnimation& a) { return a.aniController == this; });
-    auto& controllers = game.aniControllers;
-    const auto entry = std::find(controllers.begin(), controllers.end(), this);
-    if (entry == controllers.end())
+    if (!registry_lists::Erase(game.aniControllers, this))
         game.Error("AniController destructor error: not found in array!\n");
-    else
-        controllers.erase(entry);
 }
 
 bool AniController::Load(const std::string& fileName) {

@@ -25,6 +25,21 @@ bool Contains(const std::string& name, const std::string& part) { return name.fi
 
 CAnimation* FindAnimation(lua_State* L) { return CGame::Instance().FindAnimation(String(L, 1), true); }
 
+// The first seven arguments of playAni and playAniUnderControl: template,
+// wait, loops, visible, first frame, last frame, GroupLayer.
+AnimationParams PlayingArguments(lua_State* L) {
+    const int count = lua_gettop(L);
+    AnimationParams p;
+    p.templateName = String(L, 1);
+    p.wait = count >= 2 && Flag(L, 2);
+    p.loops = IntOr(L, 3, p.loops);
+    p.visible = count >= 4 && Flag(L, 4);
+    p.firstFrame = IntOr(L, 5, p.firstFrame);
+    p.lastFrame = IntOr(L, 6, p.lastFrame);
+    p.subLayer = IntOr(L, 7, p.subLayer);
+    return p;
+}
+
 }  // namespace
 
 namespace scripts {
@@ -78,14 +93,7 @@ int killAniTemplate(lua_State* L) {
 int playAni(lua_State* L) {
     CGame& game = CGame::Instance();
     const int count = lua_gettop(L);
-    AnimationParams p;
-    p.templateName = String(L, 1);
-    p.wait = count >= 2 && Flag(L, 2);
-    p.loops = IntOr(L, 3, p.loops);
-    p.visible = count >= 4 && Flag(L, 4);
-    p.firstFrame = IntOr(L, 5, p.firstFrame);
-    p.lastFrame = IntOr(L, 6, p.lastFrame);
-    p.subLayer = IntOr(L, 7, p.subLayer);
+    AnimationParams p = PlayingArguments(L);
     p.startX = IntOr(L, 8, p.startX);
     p.startY = IntOr(L, 9, p.startY);
     p.endX = IntOr(L, 10, p.endX);
@@ -118,14 +126,7 @@ int playAni(lua_State* L) {
 int playAniUnderControl(lua_State* L) {
     CGame& game = CGame::Instance();
     const int count = lua_gettop(L);
-    AnimationParams p;
-    p.templateName = String(L, 1);
-    p.wait = count >= 2 && Flag(L, 2);
-    p.loops = IntOr(L, 3, p.loops);
-    p.visible = count >= 4 && Flag(L, 4);
-    p.firstFrame = IntOr(L, 5, p.firstFrame);
-    p.lastFrame = IntOr(L, 6, p.lastFrame);
-    p.subLayer = IntOr(L, 7, p.subLayer);
+    AnimationParams p = PlayingArguments(L);
     const std::string controllerName = count >= 8 ? String(L, 8) : std::string();
     p.fps = FloatOr(L, 9, p.fps);
     p.startFrame = IntOr(L, 10, p.startFrame);

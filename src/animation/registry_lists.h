@@ -9,6 +9,17 @@
 
 namespace registry_lists {
 
+// Takes the object out of its registry; false when it is not there.
+template <class T>
+bool Erase(std::vector<T*>& list, const T* object) {
+    for (auto entry = list.begin(); entry != list.end(); ++entry)
+        if (*entry == object) {
+            list.erase(entry);
+            return true;
+        }
+    return false;
+}
+
 // Deletes every object of the list, first to last.
 template <class T>
 void DeleteAll(std::vector<T*>& list) {

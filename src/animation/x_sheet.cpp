@@ -57,12 +57,7 @@ XSheet::~XSheet() {
     NoThrowScope noThrow;
     CGame& game = CGame::Instance();
     layer_grid::DeleteAnimationsUsing([this](const CAnimation& a) { return a.xSheet == this; });
-    auto& sheets = game.xSheets;
-    const auto entry = std::find(sheets.begin(), sheets.end(), this);
-    if (entry == sheets.end())
-        game.Error("XSheet destructor error: not found in array!\n");
-    else
-        sheets.erase(entry);
+    if (!registry_lists::Erase(game.xSheets, this)) game.Error("XSheet destructor error: not found in array!\n");
 }
 
 bool XSheet::Load(const std::string& fileName) {

@@ -3,6 +3,7 @@
 #include "animation/animation.h"
 #include "animation/arithmetic.h"
 #include "animation/layer_grid.h"
+#include "animation/registry_lists.h"
 #include "core/game.h"
 #include "platform/fs/fs.h"
 #include "platform/window/window.h"
@@ -57,12 +58,8 @@ XSheet20::~XSheet20() {
     layer_grid::DeleteAnimationsUsing([this](const CAnimation& a) { return a.xSheet20 == this; });
     // A sheet whose file did not load never entered the list: nothing to take out.
     if (!registered_) return;
-    auto& sheets = game.xSheets20;
-    const auto entry = std::find(sheets.begin(), sheets.end(), this);
-    if (entry == sheets.end())
+    if (!registry_lists::Erase(game.xSheets20, this))
         game.Error("XSheet20 destructor error: not found in array!\n");
-    else
-        sheets.erase(entry);
     registered_ = false;
 }
 

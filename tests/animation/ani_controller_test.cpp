@@ -22,7 +22,6 @@ protected:
         StartGame("");
         engine.CreateConsole();
     }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
 };
 
 TEST_F(AniControllerTest, KeysAreNumberedByTheirLine) {

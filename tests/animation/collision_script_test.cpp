@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         StartGame("");
         engine.CreateConsole();
-        ASSERT_TRUE(Game().graphicDevice->Init(64, 48, false, false, "collisions", nullptr, nullptr));
+        OpenScreen(64, 48);
         Game().SetGroupLayer("", 1);
         // A 4 x 3 image with offset (1, 2): opaque but for a transparent pixel
         // at (2, 1) and a faint one at (3, 2).
@@ -66,11 +66,6 @@ createAni('at20', 'at20.at', 1, 1, 1)
                    std::to_string(x) + ", " + std::to_string(y) + ", 0, 1, 9999999, 0, '', " + more + ", '" + name +
                    "')");
     }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.Number("result");
-    }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
 };
 
 TEST_F(CollisionScriptTest, APointHitsWhereTheImagesPixelIsNotTransparent) {

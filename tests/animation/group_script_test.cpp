@@ -18,10 +18,6 @@ protected:
         engine.CreateConsole();
         Data("strip.at", animation_test::At30Strip(4, false));
     }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
     // The layer an animation of the template lands in, -1 when it enters none.
     int32_t PlacedLayer(const std::string& templateName) {
         engine.Lua("playAni('" + templateName + "', false, 0, true, 1, 1, 2, 0, 0, 0, 0, 0, 1, 9999999, 0, '', '', 'probe')");

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         StartGame("");
         engine.CreateConsole();
-        ASSERT_TRUE(Game().graphicDevice->Init(64, 48, false, false, "images", nullptr, nullptr));
+        OpenScreen(64, 48);
         TestPicture whites = SolidPicture(4, 1, kWhite);
         whites.Set(1, 0, kHalfWhite);
         whites.Set(2, 0, kAlmostWhite);
@@ -50,10 +50,6 @@ createAni('two', 'two.vt', 1, 2, 1)
 createAni('atlas', 'strip.at', 1, 2, 1)
 )");
         ASSERT_EQ(Game().aniTemplates.size(), 4u) << engine.ConsoleLog();
-    }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
     }
     // The pixels of image `frame` of the template, row by row.
     std::vector<uint32_t> Pixels(const std::string& templateName, size_t frame = 0) {

@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         StartGame("");
         engine.CreateConsole();
-        ASSERT_TRUE(Game().graphicDevice->Init(64, 48, false, false, "queries", nullptr, nullptr));
+        OpenScreen(64, 48);
         Game().SetGroupLayer("", 1);
         Data("k0.png", EncodePng(SolidPicture(16, 8, 0xFFFFFFFFu)));
         Data("k1.at", EncodeOldAt(TwoFrames()));
@@ -73,7 +73,6 @@ for k = 0, 4 do playAni('k' .. k, false, 0, true, 1, 2, 2, 10 + k, 20, 10 + k, 2
         lua_settop(L, top);
         return out;
     }
-    CAnimation* Named(const std::string& name) { return Game().FindAnimation(name, false); }
 };
 
 TEST_F(QueryScriptTest, TemplateQueriesReadTheFramesOfEveryKindOfFile) {

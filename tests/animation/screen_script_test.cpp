@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         StartGame("");
         engine.CreateConsole();
-        ASSERT_TRUE(Game().graphicDevice->Init(64, 48, false, false, "shots", nullptr, nullptr));
+        OpenScreen(64, 48);
         // Frame 1 an 8 x 8 red square, frame 2 a blue one.
         TestPicture strip = SolidPicture(16, 8, kRed);
         FillRect(strip, 8, 0, 8, 8, kBlue);
@@ -33,10 +33,6 @@ createAni('sq', 'squares.png', 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 8, 8)
 playAni('sq', false, 0, true, 1, 1, 1, 4, 4, 4, 4)
 playAni('sq', false, 0, true, 2, 2, 1, 40, 20, 40, 20)
 )");
-    }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
     }
     std::string Path(const char* name) const { return engine.GameDir() + "/bin/" + name; }
     bool Read(const char* name) { return ReadPngFile(Path(name), width, height, pixels); }

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -45,8 +44,7 @@ protected:
     void SetUp() override {
         StartGame("");
         engine.CreateConsole();
-        ASSERT_TRUE(Game().graphicDevice->Init(kScreenWidth, kScreenHeight, false, false, "sheet test", nullptr,
-                                               nullptr));
+        OpenScreen(kScreenWidth, kScreenHeight);
         AtFile atlas;
         atlas.layers = {{"a", 0, 2}, {"b", 2, 2}};
         for (int32_t i = 0; i < 4; ++i) {
@@ -81,22 +79,10 @@ protected:
                      .startX = x, .startY = y, .endX = x, .endY = y, .sheetName = sheet});
     }
 
-    void Capture() {
-        VGraphicDevice* device = Game().graphicDevice;
-        device->BeginCapture();
-        Game().Draw();
-        CaptureBitmap bitmap;
-        device->EndCaptureToBitmap(0, 0, kScreenWidth, kScreenHeight, bitmap);
-        ASSERT_NE(bitmap.bits, nullptr);
-        pixels_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-        for (int32_t row = 0; row < kScreenHeight; ++row)
-            std::memcpy(&pixels_[static_cast<size_t>(kScreenHeight - 1 - row) * kScreenWidth],
-                        bitmap.bits.get() + static_cast<size_t>(row) * kScreenWidth * 4, kScreenWidth * 4u);
-    }
+    void Capture() { pixels_ = CaptureScreen(); }
     uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * kScreenWidth + x]; }
     // The colours at the left half and the right part of a two-column stack drawn at (x, y).
     std::pair<uint32_t, uint32_t> Stack(int32_t x, int32_t y) const { return {At(x + 1, y + 1), At(x + 9, y + 1)}; }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
 
     std::vector<uint32_t> pixels_;
 };

@@ -32,12 +32,6 @@ protected:
         Data("keys.ctl", EncodeController({{5, 10, 20}, {6, 30, 40}, {7, 50, 60}, {8, 70, 80}}));
         engine.Lua("createAni('t', 'strip.at', 2, 5, 1)");
     }
-    CAnimation* Named(const std::string& name) { return Game().FindAnimation(name, false); }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
     template <class T>
     static std::vector<std::string> Names(const std::vector<T*>& list) {
         std::vector<std::string> names;

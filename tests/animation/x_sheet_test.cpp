@@ -28,7 +28,6 @@ protected:
     XSheet* Older(const std::string& text, const std::string& name = "s") {
         return new XSheet(name, Data(name + ".xsh", text));
     }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
     // Column c's index at each row, for rows 0 .. rows - 1.
     static std::vector<int32_t> Column(const XSheet& sheet, int32_t c, int32_t rows) {
         std::vector<int32_t> out;
