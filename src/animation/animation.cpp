@@ -4,6 +4,8 @@
 #include "animation/arithmetic.h"
 #include "animation/image_frames.h"
 #include "animation/layer_grid.h"
+#include "animation/x_sheet.h"
+#include "animation/x_sheet20.h"
 #include "core/game.h"
 #include "core/scenario.h"
 #include "resources/image_container.h"
@@ -41,6 +43,10 @@ CAnimation::CAnimation(const AnimationParams& p) {
         return;
     }
     const AniTemplate& t = *aniTemplate;
+    if (!p.sheetName.empty()) {
+        xSheet = FindXSheet(p.sheetName);
+        xSheet20 = FindXSheet20(p.sheetName);
+    }
 
     name = p.name;
     handlerName = p.handlerName;
@@ -57,7 +63,9 @@ CAnimation::CAnimation(const AnimationParams& p) {
 
     subLayer = Given(p.subLayer, t.subLayer);
     firstFrame = WrapSub(Given(p.firstFrame, t.firstFrame), 1);
-    lastFrame = WrapSub(Given(p.lastFrame, t.lastFrame), 1);
+    // Without a last frame a sheet animation runs through all of its sheet's rows.
+    const int32_t defaultLast = xSheet ? xSheet->rowCount : xSheet20 ? xSheet20->rowCount : t.lastFrame;
+    lastFrame = WrapSub(Given(p.lastFrame, defaultLast), 1);
     direction = lastFrame >= firstFrame ? 1 : -1;
     currentFrame = firstFrame;
     restartFrame = firstFrame;

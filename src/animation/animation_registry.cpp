@@ -3,6 +3,7 @@
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "animation/layer_grid.h"
+#include "animation/registry_lists.h"
 #include "core/game.h"
 #include "resources/stream_animation.h"
 
@@ -74,17 +75,7 @@ void CGame::FreeAniTemplates() {
 
 void CGame::FreeAnimations() {
     for (auto& layerSlots : aniLayers)
-        for (auto& slots : layerSlots)
-            while (!slots.empty()) {
-                CAnimation* first = slots.front();
-                delete first;
-                if (!slots.empty() && slots.front() == first) slots.erase(slots.begin());
-            }
+        for (auto& slots : layerSlots) registry_lists::DeleteAll(slots);
     aniLayers.clear();
-    while (!unplacedAnimations.empty()) {
-        CAnimation* first = unplacedAnimations.front();
-        delete first;
-        if (!unplacedAnimations.empty() && unplacedAnimations.front() == first)
-            unplacedAnimations.erase(unplacedAnimations.begin());
-    }
+    registry_lists::DeleteAll(unplacedAnimations);
 }

@@ -1,10 +1,14 @@
 #include "animation/animation_script.h"
 
+#include "animation/ani_controller.h"
 #include "animation/ani_template.h"
+#include "animation/animation_args.h"
 #include "animation/animation.h"
 #include "animation/arithmetic.h"
 #include "animation/image_frames.h"
 #include "animation/layer_grid.h"
+#include "animation/x_sheet.h"
+#include "animation/x_sheet20.h"
 #include "core/game.h"
 #include "core/script_args.h"
 
@@ -13,29 +17,28 @@
 #include <cstdlib>
 
 using namespace script_args;
+using namespace animation_args;
 
 namespace {
-
-// Optional arguments are present by count; a nil that is present reads as 0.
-int32_t IntOr(lua_State* L, int index, int32_t absent) {
-    return lua_gettop(L) >= index ? Int(L, index) : absent;
-}
-float FloatOr(lua_State* L, int index, float absent) {
-    return lua_gettop(L) >= index ? static_cast<float>(Number(L, index)) : absent;
-}
-
-// The text of the functions that take their name part as the last argument;
-// false when they were given no argument at all (an empty text would match
-// every name).
-bool LastArgument(lua_State* L, std::string& text) {
-    if (lua_gettop(L) < 1) return false;
-    text = String(L, -1);
-    return true;
-}
 
 bool Contains(const std::string& name, const std::string& part) { return name.find(part) != std::string::npos; }
 
 CAnimation* FindAnimation(lua_State* L) { return CGame::Instance().FindAnimation(String(L, 1), true); }
+
+// The first seven arguments of playAni and playAniUnderControl: template,
+// wait, loops, visible, first frame, last frame, GroupLayer.
+AnimationParams PlayingArguments(lua_State* L) {
+    const int count = lua_gettop(L);
+    AnimationParams p;
+    p.templateName = String(L, 1);
+    p.wait = count >= 2 && Flag(L, 2);
+    p.loops = IntOr(L, 3, p.loops);
+    p.visible = count >= 4 && Flag(L, 4);
+    p.firstFrame = IntOr(L, 5, p.firstFrame);
+    p.lastFrame = IntOr(L, 6, p.lastFrame);
+    p.subLayer = IntOr(L, 7, p.subLayer);
+    return p;
+}
 
 }  // namespace
 
@@ -90,14 +93,7 @@ int killAniTemplate(lua_State* L) {
 int playAni(lua_State* L) {
     CGame& game = CGame::Instance();
     const int count = lua_gettop(L);
-    AnimationParams p;
-    p.templateName = String(L, 1);
-    p.wait = count >= 2 && Flag(L, 2);
-    p.loops = IntOr(L, 3, p.loops);
-    p.visible = count >= 4 && Flag(L, 4);
-    p.firstFrame = IntOr(L, 5, p.firstFrame);
-    p.lastFrame = IntOr(L, 6, p.lastFrame);
-    p.subLayer = IntOr(L, 7, p.subLayer);
+    AnimationParams p = PlayingArguments(L);
     p.startX = IntOr(L, 8, p.startX);
     p.startY = IntOr(L, 9, p.startY);
     p.endX = IntOr(L, 10, p.endX);
@@ -106,9 +102,8 @@ int playAni(lua_State* L) {
     p.fps = FloatOr(L, 13, p.fps);
     p.startFrame = IntOr(L, 14, p.startFrame);
     p.stepFactor = FloatOr(L, 15, p.stepFactor);
-    // A sheet may be named by a number; a handler never is.
-    if (count >= 16 && lua_isstring(L, 16)) p.sheetName = String(L, 16);
-    if (count >= 17 && lua_type(L, 17) == LUA_TSTRING && !lua_isnumber(L, 17)) p.handlerName = String(L, 17);
+    p.sheetName = SheetName(L, 16);
+    p.handlerName = HandlerName(L, 17);
     if (count >= 18) p.name = String(L, 18);
     if (count >= 19) p.scaleMode = lua_type(L, 19) == LUA_TBOOLEAN ? (lua_toboolean(L, 19) ? 1 : 0) : Int(L, 19);
     p.scaleA = FloatOr(L, 20, p.scaleA);
@@ -124,6 +119,52 @@ int playAni(lua_State* L) {
     // Construction stopped at a report that returned: it is in no list, and a
     // waiting caller is released again.
     if (!made->IsComplete()) delete made;
+    if (p.wait) return YieldWaiting(L);
+    return PushNumber(L, 0);
+}
+
+int playAniUnderControl(lua_State* L) {
+    CGame& game = CGame::Instance();
+    const int count = lua_gettop(L);
+    AnimationParams p = PlayingArguments(L);
+    const std::string controllerName = count >= 8 ? String(L, 8) : std::string();
+    p.fps = FloatOr(L, 9, p.fps);
+    p.startFrame = IntOr(L, 10, p.startFrame);
+    p.sheetName = SheetName(L, 11);
+    p.handlerName = HandlerName(L, 12);
+    p.alpha = IntOr(L, 13, p.alpha);
+
+    if (count >= 1 && p.subLayer == 0) game.Error("GroupLayer cannot be 0 for animation %s \n", p.name.c_str());
+
+    auto* made = new CAnimation(p);
+    if (!made->IsComplete()) {
+        delete made;
+        if (p.wait) return YieldWaiting(L);
+        return PushNumber(L, 0);
+    }
+    // The keys give the position, which the frame's own origin takes; its
+    // frame numbers are key numbers (0 when not given). currentFrame and
+    // direction stay as constructed.
+    made->pivotX = made->pivotY = 0;
+    made->aniController = nullptr;
+    if (!controllerName.empty()) {
+        for (AniController* controller : game.aniControllers) {
+            if (controller->name != controllerName) continue;
+            made->aniController = controller;
+            made->firstFrame = p.firstFrame == kNotGiven ? 0 : animation_math::WrapSub(p.firstFrame, 1);
+            made->lastFrame = p.lastFrame == kNotGiven ? 0 : animation_math::WrapSub(p.lastFrame, 1);
+            made->restartFrame = p.startFrame == kNotGiven ? 0 : animation_math::WrapSub(p.startFrame, 1);
+            const int32_t keys = controller->GetKeyCount();
+            if (made->firstFrame >= keys)
+                game.Error("StartFrame %d out of range for Controller %s \n", made->firstFrame, controller->name.c_str());
+            if (made->lastFrame >= keys)
+                game.Error("EndFrame %d out of range for Controller %s \n", made->lastFrame, controller->name.c_str());
+            if (made->restartFrame >= keys)
+                game.Error("BeginFrame %d out of range for Controller %s \n", made->restartFrame,
+                           controller->name.c_str());
+        }
+    }
+    if (!made->aniController) game.Error("Cant find AniController %s \n", controllerName.c_str());
     if (p.wait) return YieldWaiting(L);
     return PushNumber(L, 0);
 }
@@ -166,7 +207,12 @@ int setAniFrames(lua_State* L) {
     if (!a) return PushNumber(L, 0);
     const int32_t first = Int(L, 2);
     const int32_t last = Int(L, 3);
-    const int32_t count = a->Container() ? image_frames::FrameCount(*a->Container()) : 0;
+    // A sheet animation's frames are the sheet's rows.
+    int32_t count = a->Container() ? image_frames::FrameCount(*a->Container()) : 0;
+    if (a->xSheet && !a->xSheet20)
+        count = a->xSheet->rowCount;
+    else if (a->xSheet20 && !a->xSheet)
+        count = a->xSheet20->rowCount;
     if (first < 1 || last < 1 || count < first || count < last) {
         CGame::Instance().Error("Set frames for <%s> Frames range %d  - %d not enters in valid range 0-%d",
                                 a->name.c_str(), first, last, count);

@@ -10,6 +10,7 @@ namespace scripts {
 int createAni(lua_State* L);
 int killAniTemplate(lua_State* L);
 int playAni(lua_State* L);
+int playAniUnderControl(lua_State* L);
 int killAni(lua_State* L);
 int killAniOne(lua_State* L);
 int isAni(lua_State* L);

@@ -1,5 +1,6 @@
 // The draw pass: every animation of the layer grid in the grid's order, the
 // movie at its layer and the cursor once more on top.
+#include "animation/ani_controller.h"
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "animation/image_frames.h"
@@ -41,9 +42,13 @@ gfx::Texture* AtlasTexture(const ImageContainer& container, const ImageFrameReco
 
 void DrawAnimation(CGame& game, CAnimation& a) {
     const int32_t alpha = a.alphaGiven ? a.alpha : 255;
-    // Animations bound to an exposure sheet are drawn by the sheet draws, which
-    // come with the sheets; here only the single-image draw exists.
-    if (!a.xSheet && !a.xSheet20) game.DrawSingleAni(a, alpha);
+    // An animation that found both kinds of sheet by its sheet name is not drawn.
+    if (!a.xSheet && !a.xSheet20)
+        game.DrawSingleAni(a, alpha);
+    else if (!a.xSheet20)
+        game.DrawXSheetAni(a, alpha);
+    else if (!a.xSheet)
+        game.DrawXSheet20Ani(a, alpha);
 }
 
 }  // namespace
@@ -66,7 +71,8 @@ void CGame::Draw() {
 
 void CGame::DrawSingleAni(CAnimation& a, int32_t alpha) {
     const ImageContainer& container = *a.Container();
-    const int32_t frame = a.currentFrame;
+    const AniControllerKey drawn = DrawnFrame(a);
+    const int32_t frame = drawn.frame;
     const int32_t count = image_frames::FrameCount(container);
     const bool atlas = image_frames::IsAtlas(container);
     if (frame < 0 || frame >= count) {
@@ -76,11 +82,11 @@ void CGame::DrawSingleAni(CAnimation& a, int32_t alpha) {
         return;
     }
     if (!atlas)
-        DrawImageFrame(a, alpha, frame, a.x, a.y);
+        DrawImageFrame(a, alpha, frame, drawn.x, drawn.y);
     else if (!a.ownerComposeName.empty())
         DrawAtlasFrameTransformed(a, alpha, frame);
     else
-        DrawAtlasFrame(a, alpha, frame, a.x, a.y);
+        DrawAtlasFrame(a, alpha, frame, drawn.x, drawn.y);
 }
 
 void CGame::DrawAtlasFrame(CAnimation& a, int32_t alpha, int32_t frame, int32_t x, int32_t y) {

@@ -18,6 +18,27 @@ const ImageFrameRecord* FrameRecord(const ImageContainer& container, int32_t fra
     return &container.frames[static_cast<size_t>(frame)];
 }
 
+VImage* Image(const ImageContainer& container, int32_t frame) {
+    if (IsAtlas(container) || frame < 0 || static_cast<size_t>(frame) >= container.images.size()) return nullptr;
+    return container.images[static_cast<size_t>(frame)].get();
+}
+
+bool FrameSize(const ImageContainer& container, int32_t frame, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (IsAtlas(container)) {
+        const ImageFrameRecord* record = FrameRecord(container, frame);
+        if (!record) return false;
+        width = record->width;
+        height = record->height;
+        return true;
+    }
+    VImage* image = Image(container, frame);
+    if (!image) return false;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    return true;
+}
+
 void Hotspot(const ImageContainer& container, int32_t frame, int32_t& hotspotX, int32_t& hotspotY) {
     const ImageFrameRecord* record = FrameRecord(container, frame);
     hotspotX = record ? record->hotspotX : 0;
@@ -30,8 +51,7 @@ void FrameOffset(const ImageContainer& container, int32_t frame, int32_t& offset
         Hotspot(container, frame, offsetX, offsetY);
         return;
     }
-    if (frame < 0 || static_cast<size_t>(frame) >= container.images.size()) return;
-    if (VImage* image = container.images[static_cast<size_t>(frame)].get()) image->GetSize(offsetX, offsetY);
+    if (VImage* image = Image(container, frame)) image->GetSize(offsetX, offsetY);
 }
 
 }  // namespace image_frames

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class ImageContainer;
+class VImage;
 struct ImageFrameRecord;
 
 namespace image_frames {
@@ -16,6 +17,11 @@ bool IsAtlas(const ImageContainer& container);
 int32_t FrameCount(const ImageContainer& container);
 // Frame record `frame`, or null when there is none.
 const ImageFrameRecord* FrameRecord(const ImageContainer& container, int32_t frame);
+// Image `frame` of an image kind, or null when there is none (atlas kinds have no images).
+VImage* Image(const ImageContainer& container, int32_t frame);
+// The width and height of frame `frame`: the image's for image kinds, the
+// record's for atlas kinds. False, with (0, 0), when there is no such frame.
+bool FrameSize(const ImageContainer& container, int32_t frame, int32_t& width, int32_t& height);
 // The hotspot of frame record `frame`; (0, 0) when there is no such record.
 void Hotspot(const ImageContainer& container, int32_t frame, int32_t& hotspotX, int32_t& hotspotY);
 // Where frame `frame` lies inside its frame: the image's offset pair for image

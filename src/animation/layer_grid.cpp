@@ -26,16 +26,28 @@ void DeleteFromList(std::vector<CAnimation*>& list, const std::function<bool(con
 
 }  // namespace
 
+CAnimation* FindLastNamed(const std::string& name) {
+    CAnimation* found = nullptr;
+    for (const auto& layer : CGame::Instance().aniLayers)
+        for (const auto& slots : layer)
+            for (CAnimation* a : slots)
+                if (a->name == name) found = a;
+    return found;
+}
+
 void DeleteMatching(const std::function<bool(const CAnimation&)>& match) {
     auto& grid = CGame::Instance().aniLayers;
     for (size_t layer = 0; layer < grid.size(); ++layer)
         for (size_t sub = 0; sub < grid[layer].size(); ++sub) DeleteFromList(grid[layer][sub], match);
 }
 
+void DeleteAnimationsUsing(const std::function<bool(const CAnimation&)>& match) {
+    DeleteMatching(match);
+    DeleteFromList(CGame::Instance().unplacedAnimations, match);
+}
+
 void DeleteAnimationsOfTemplate(const AniTemplate* aniTemplate) {
-    const auto made = [aniTemplate](const CAnimation& a) { return a.aniTemplate == aniTemplate; };
-    DeleteMatching(made);
-    DeleteFromList(CGame::Instance().unplacedAnimations, made);
+    DeleteAnimationsUsing([aniTemplate](const CAnimation& a) { return a.aniTemplate == aniTemplate; });
 }
 
 }  // namespace layer_grid

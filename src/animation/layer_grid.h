@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class AniTemplate;
 class CAnimation;
@@ -19,8 +20,16 @@ constexpr int32_t kMaxLayerIndex = 4095;
 // Deletes every animation of the grid for which `match` is true.
 void DeleteMatching(const std::function<bool(const CAnimation&)>& match);
 
-// Deletes every animation made from the template, in the grid and among the
-// animations that entered no slot list.
+// The last animation of the grid, in its order, whose name is exactly `name`
+// (compositions' animations included); null when there is none.
+CAnimation* FindLastNamed(const std::string& name);
+
+// Deletes every animation for which `match` is true, in the grid and among the
+// animations that entered no slot list: what a template, sheet or controller
+// does with the animations that use it before it goes.
+void DeleteAnimationsUsing(const std::function<bool(const CAnimation&)>& match);
+
+// Deletes every animation made from the template.
 void DeleteAnimationsOfTemplate(const AniTemplate* aniTemplate);
 
 }  // namespace layer_grid

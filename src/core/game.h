@@ -119,6 +119,8 @@ public:
     void Draw();
     // The draw pass's draws of one animation (defined with the draw pass).
     void DrawSingleAni(CAnimation& animation, int32_t alpha);
+    void DrawXSheetAni(CAnimation& animation, int32_t alpha);
+    void DrawXSheet20Ani(CAnimation& animation, int32_t alpha);
     void DrawAtlasFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);
     void DrawAtlasFrameTransformed(CAnimation& animation, int32_t alpha, int32_t frame);
     void DrawImageFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);

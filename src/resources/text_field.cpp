@@ -1,5 +1,7 @@
 #include "resources/text_field.h"
 
+#include "platform/fs/fs.h"
+
 #include <cstring>
 #include <limits>
 
@@ -7,22 +9,32 @@ namespace {
 
 constexpr int32_t kNoField = -100;
 
-// The white space the C library skips before a number (the "C" locale's).
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+// True when the next characters are a line end (LF or CR LF) or the end of
+// the file; a line end is consumed.
+bool AtLineEnd(std::FILE* file) {
+    int next = std::fgetc(file);
+    if (next == '\r') next = std::fgetc(file);
+    return next == '\n' || next == EOF;
 }
 
 }  // namespace
+
+bool IsTextSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 int32_t ParseIntField(const char* text) {
     const char* end = std::strchr(text, ';');
     if (!end) end = std::strchr(text, '\n');
     if (!end || end == text) return kNoField;
+    return ParseLeadingInt(text, end);
+}
 
-    // The whole field is read, however long: a long run of blanks before the
+int32_t ParseLeadingInt(const char* begin, const char* end) {
+    // The whole text is read, however long: a long run of blanks before the
     // digits must not cut the number off.
-    const char* p = text;
-    while (p < end && IsSpace(*p)) ++p;
+    const char* p = begin;
+    while (p < end && IsTextSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -39,4 +51,14 @@ int32_t ParseIntField(const char* text) {
     const int64_t value = negative ? -magnitude : magnitude;
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);  // -kCap is INT32_MIN itself
+}
+
+TextLine ReadTextLine(std::FILE* file, std::string& line) {
+    if (!platform::fs::ReadLine(file, line, kMaxTextLineLength + 1)) return TextLine::EndOfFile;
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    else if (line.size() == kMaxTextLineLength && !AtLineEnd(file))
+        return TextLine::TooLong;
+    line.resize(std::strlen(line.c_str()));
+    return TextLine::Read;
 }

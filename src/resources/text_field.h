@@ -1,9 +1,11 @@
 // ParseIntField: the integer of one ';'-terminated field of a text data line,
-// shared by the text loaders (streamed animations, controllers, compositions,
-// wave graphs).
+// shared by the text loaders (streamed animations, sheets, controllers,
+// compositions, wave graphs), with the line reader they share.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // The field is the text before the first ';' anywhere in `text`, or, without
 // one, before the first line end. It is read as a decimal integer: leading
@@ -12,3 +14,22 @@
 // -100 when there is no terminator or the field is empty. `text` is
 // zero-terminated and not null.
 int32_t ParseIntField(const char* text);
+
+// The white space the C library skips before a number and between tokens
+// (the "C" locale's: blank, tab, line feed, vertical tab, form feed, CR).
+bool IsTextSpace(char c);
+
+// The decimal integer at the start of [begin, end): leading white space
+// skipped, an optional sign, then the digits up to the first other character;
+// no digits give 0 and a value beyond int32 the nearest limit.
+int32_t ParseLeadingInt(const char* begin, const char* end);
+
+// A text data line holds at most this many characters, its line end not counted.
+constexpr size_t kMaxTextLineLength = 999;
+
+enum class TextLine { Read, EndOfFile, TooLong };
+
+// The next line of a text data file without its line end (LF or CR LF), cut
+// at a zero byte as the field parser sees it. A line longer than
+// kMaxTextLineLength gives TooLong (what was read of it is lost).
+TextLine ReadTextLine(std::FILE* file, std::string& line);

@@ -5,33 +5,10 @@
 #include "resources/text_field.h"
 #include "walk/wave_graph.h"
 
-#include <cstring>
-
 namespace {
 
-// A line holds at most this many characters (its line end not counted); a
-// longer one ends the reading, as the end of the file does.
-constexpr size_t kMaxLineLength = 999;
-
-// True when the next characters are a line end (LF or CR LF) or the end of
-// the file; a line end is consumed.
-bool AtLineEnd(std::FILE* file) {
-    int next = std::fgetc(file);
-    if (next == '\r') next = std::fgetc(file);
-    return next == '\n' || next == EOF;
-}
-
-// The next line without its line end, cut at a zero byte as the field parser
-// sees it. False at the end of the file and for a line that is too long.
-bool ReadTextLine(std::FILE* file, std::string& line) {
-    if (!platform::fs::ReadLine(file, line, kMaxLineLength + 1)) return false;
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    else if (line.size() == kMaxLineLength && !AtLineEnd(file))
-        return false;
-    line.resize(std::strlen(line.c_str()));
-    return true;
-}
+// The next line; the end of the file and a line that is too long both end the reading.
+bool NextLine(std::FILE* file, std::string& line) { return ReadTextLine(file, line) == TextLine::Read; }
 
 // Reads up to `count` numbers, each followed by ";", from the start of the
 // line. A number without its ";" reads as -100; every later one would read
@@ -53,14 +30,14 @@ void WaveGraph::Load(const std::string& name) {
     if (!file) return;
 
     std::string line;
-    if (!ReadTextLine(file.get(), line)) return;
+    if (!NextLine(file.get(), line)) return;
     const int32_t nodeCount = ParseIntField(line.c_str());
     // Each entry is two lines: the node (id;k;) and its links. A file that
     // ends early keeps the entries read in full.
     for (int32_t i = 0; i < nodeCount; ++i) {
         std::string nodeLine;
         std::string linkLine;
-        if (!ReadTextLine(file.get(), nodeLine) || !ReadTextLine(file.get(), linkLine)) return;
+        if (!NextLine(file.get(), nodeLine) || !NextLine(file.get(), linkLine)) return;
         WaveNode node;
         node.id = ParseIntField(nodeLine.c_str());
         const size_t separator = nodeLine.find(';');

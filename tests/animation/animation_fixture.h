@@ -7,14 +7,18 @@
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "core/game.h"
+#include "devices/graphic_device.h"
 #include "resources/image_container.h"
 #include "support/at_file_writer.h"
 #include "support/engine_fixture.h"
 #include "support/plain_image_writer.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace animation_test {
 
@@ -54,6 +58,39 @@ protected:
     }
 
     CGame& Game() { return engine.Game(); }
+
+    // Runs a script call on the main state; its first result, -1 when it gives none.
+    double Call(const std::string& call) {
+        engine.Lua("result = " + call);
+        return engine.IsNil("result") ? -1 : engine.Number("result");
+    }
+    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
+    // The first animation of that name in the grid, compositions' included.
+    CAnimation* Named(const std::string& name) { return Game().FindAnimation(name, false); }
+
+    // Opens the graphics device on a window of that size.
+    void OpenScreen(int32_t width, int32_t height) {
+        ASSERT_TRUE(Game().graphicDevice->Init(width, height, false, false, "animation test", nullptr, nullptr));
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    // One draw pass into the capture: the screen's pixels as A8R8G8B8 values, top row first.
+    std::vector<uint32_t> CaptureScreen() {
+        VGraphicDevice* device = Game().graphicDevice;
+        device->BeginCapture();
+        Game().Draw();
+        CaptureBitmap bitmap;
+        device->EndCaptureToBitmap(0, 0, screenWidth_, screenHeight_, bitmap);
+        std::vector<uint32_t> pixels(static_cast<size_t>(screenWidth_) * screenHeight_, 0);
+        EXPECT_NE(bitmap.bits, nullptr);
+        if (!bitmap.bits) return pixels;
+        // The bitmap's rows run bottom-up.
+        const size_t rowBytes = static_cast<size_t>(screenWidth_) * 4;
+        for (int32_t row = 0; row < screenHeight_; ++row)
+            std::memcpy(&pixels[static_cast<size_t>(screenHeight_ - 1 - row) * screenWidth_],
+                        bitmap.bits.get() + static_cast<size_t>(row) * rowBytes, rowBytes);
+        return pixels;
+    }
 
     // Writes data/<name> and returns the name to give to a template.
     std::string Data(const std::string& name, const std::string& bytes) {
@@ -108,6 +145,9 @@ protected:
     }
 
     testing_support::EngineFixture engine;
+
+private:
+    int32_t screenWidth_ = 0, screenHeight_ = 0;
 };
 
 }  // namespace animation_test

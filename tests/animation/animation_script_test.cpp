@@ -22,12 +22,6 @@ protected:
         Game().SetGroupLayer("", 1);
         Data("strip.at", animation_test::At30Strip(10, true));
     }
-    CAnimation* Named(const std::string& name) { return Game().FindAnimation(name, false); }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
 };
 
 TEST_F(AnimationScriptTest, CreateAniPassesItsArgumentsInOrder) {

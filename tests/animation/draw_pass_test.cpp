@@ -16,7 +16,6 @@ protected:
         engine.CreateConsole();
         Game().SetGroupLayer("", 1);
     }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
 };
 
 TEST_F(DrawPassTest, AFrameOutsideTheFileIsReported) {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -33,8 +32,7 @@ protected:
     void SetUp() override {
         StartGame("");
         engine.CreateConsole();
-        ASSERT_TRUE(Game().graphicDevice->Init(kScreenWidth, kScreenHeight, false, false, "draw test", nullptr,
-                                               nullptr));
+        OpenScreen(kScreenWidth, kScreenHeight);
         TestPicture atlas = SolidPicture(32, 8, 0);
         const uint32_t colours[4] = {kRed, kGreen, kBlue, kWhite};
         AtFile file;
@@ -65,19 +63,7 @@ protected:
                      .lastFrame = frame, .subLayer = subLayer, .startX = x, .startY = y, .endX = x, .endY = y});
     }
 
-    // One draw pass into the capture; the pixels as A8R8G8B8 values, top row first.
-    void Capture() {
-        VGraphicDevice* device = Game().graphicDevice;
-        device->BeginCapture();
-        Game().Draw();
-        CaptureBitmap bitmap;
-        device->EndCaptureToBitmap(0, 0, kScreenWidth, kScreenHeight, bitmap);
-        ASSERT_NE(bitmap.bits, nullptr);
-        pixels_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-        for (int32_t row = 0; row < kScreenHeight; ++row)
-            std::memcpy(&pixels_[static_cast<size_t>(kScreenHeight - 1 - row) * kScreenWidth],
-                        bitmap.bits.get() + static_cast<size_t>(row) * kScreenWidth * 4, kScreenWidth * 4u);
-    }
+    void Capture() { pixels_ = CaptureScreen(); }
     uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * kScreenWidth + x]; }
 
     std::vector<uint32_t> pixels_;
