@@ -138,6 +138,9 @@ bool CGame::RunFrame(const std::function<void()>& callback, uint32_t& frameCount
 }
 
 void CGame::FreeAll() {
+    // From here on script functions do nothing: the finalizers that run when
+    // the state closes would create objects that nothing frees any more.
+    shuttingDown = true;
     RandomFree(randomGenerator);
     randomGenerator = nullptr;
     FreeScenarios();

@@ -75,9 +75,6 @@ public:
     // ---- Lua host ----
     // Runs a chunk on the main state; errors are ignored and the stack is left as found.
     void DoString(const std::string& text);
-    // Re-raises in C++ the exception that a script function stored before it
-    // unwound through Lua, if there is one.
-    void RaisePendingException();
 
     // ---- Registries and lookups ----
     AniTemplate* FindAniTemplate(const std::string& name);
@@ -226,8 +223,13 @@ public:
 
     // ---- Engine bookkeeping beyond the design's members ----
     // The exception a script function raised while Lua was running it; every
-    // engine entry into Lua re-raises it once the call returns.
+    // engine entry into Lua re-raises it once the call returns (core/lua_entry.h).
     std::exception_ptr pendingException;
+    // The Lua states the engine's entries are running, innermost last.
+    std::vector<lua_State*> luaEntries;
+    // Set when FreeAll begins: script functions then do nothing (finalizers run
+    // while the state closes).
+    bool shuttingDown = false;
     // Depth of the places that catch HaltSignal (the frame loop, the start script).
     int haltCatchers = 0;
     // Depth of code that must not throw (destructors reporting through Error).

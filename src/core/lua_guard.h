@@ -5,7 +5,9 @@
 
 class LuaStackGuard {
 public:
-    explicit LuaStackGuard(lua_State* L) : L_(L), top_(lua_gettop(L)) {}
+    explicit LuaStackGuard(lua_State* L) : LuaStackGuard(L, lua_gettop(L)) {}
+    // Restores the top to `top` (below values the scope consumes).
+    LuaStackGuard(lua_State* L, int top) : L_(L), top_(top) {}
     ~LuaStackGuard() { lua_settop(L_, top_); }
     LuaStackGuard(const LuaStackGuard&) = delete;
     LuaStackGuard& operator=(const LuaStackGuard&) = delete;

@@ -1,10 +1,12 @@
 #include "core/game.h"
 
-#include "core/lua_guard.h"
+#include "core/lua_entry.h"
 #include "core/script_registry.h"
 #include "platform/window/window.h"
 
 #include <lua.hpp>
+
+#include <optional>
 
 namespace {
 
@@ -14,16 +16,6 @@ constexpr const char* kLuaErrorCaption = "LUA error";
 // ERRORMESSAGE: returns its argument unchanged (scripts may replace it).
 int ErrorMessageIdentity(lua_State* L) {
     lua_settop(L, 1);
-    return 1;
-}
-
-// The start script's message handler: calls whatever ERRORMESSAGE holds when the
-// error happens, so a start script that replaces it before failing is reported
-// through its own function.
-int CallCurrentErrorMessage(lua_State* L) {
-    lua_getfield(L, LUA_GLOBALSINDEX, "ERRORMESSAGE");
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
     return 1;
 }
 
@@ -45,43 +37,52 @@ private:
 
 }  // namespace
 
-void CGame::RaisePendingException() {
-    if (!pendingException) return;
-    std::exception_ptr pending = pendingException;
-    pendingException = nullptr;
-    std::rethrow_exception(pending);
-}
-
 bool CGame::InitScript(lua_State* state) {
-    if (!state) {
-        luaState = luaL_newstate();
-        if (!luaState) return false;
-        lua_pushcclosure(luaState, ErrorMessageIdentity, 0);
-        lua_setfield(luaState, LUA_GLOBALSINDEX, "ERRORMESSAGE");
-    } else {
-        luaState = state;
-    }
+    const bool ownState = state == nullptr;
+    luaState = ownState ? luaL_newstate() : state;
+    if (!luaState) return false;
     lua_State* L = luaState;
-    luaL_openlibs(L);
-    lua_gc(L, LUA_GCSTOP, 0);
-    RegisterScriptFunctions(L);
+    lua_entry::Install(L);
 
-    LuaStackGuard guard(L);
     HaltCatcher catcher(*this);
     try {
-        if (luaL_loadfile(L, kStartScript) == 0) {
-            lua_pushcclosure(L, CallCurrentErrorMessage, 0);
-            lua_insert(L, -2);
-            const int handler = lua_gettop(L) - 1;
-            const int status = lua_pcall(L, 0, LUA_MULTRET, handler);
-            RaisePendingException();
-            if (status == 0) return true;
-            if (!lua_isstring(L, -1)) return false;
-        }
-        const std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        const int setUp = lua_entry::Enter(L, [ownState](lua_State* S) {
+            if (ownState) {
+                lua_pushcclosure(S, ErrorMessageIdentity, 0);
+                lua_setfield(S, LUA_GLOBALSINDEX, "ERRORMESSAGE");
+            }
+            luaL_openlibs(S);
+            lua_gc(S, LUA_GCSTOP, 0);
+            RegisterScriptFunctions(S);
+        });
+        if (setUp != 0) return false;
+
+        // The message to report: the load error, or the chunk's handled error
+        // value when it is a string or a number.
+        std::optional<std::string> report;
+        bool ran = false;
+        std::optional<std::string> entryError;
+        const int status = lua_entry::Enter(
+            L, 0,
+            [&](lua_State* S) {
+                if (luaL_loadfile(S, kStartScript) != 0) {
+                    report = lua_entry::TextOf(S, -1);
+                    return;
+                }
+                if (lua_entry::CallWithErrorMessage(S, 0, LUA_MULTRET) == 0) {
+                    ran = true;
+                    return;
+                }
+                report = lua_entry::TextOf(S, -1);
+            },
+            &entryError);
+        // A finalizer may fail outside the chunk, while the file is read.
+        if (status != 0) report = entryError;
+        if (ran) return true;
+        if (!report) return false;
         // Reported as text: a '%' in a script's message is not a format.
-        Error("%s", message.c_str());
-        ShowLuaErrorBox(message);
+        Error("%s", report->c_str());
+        ShowLuaErrorBox(*report);
         return false;
     } catch (const HaltSignal&) {
         pendingException = nullptr;
@@ -97,9 +98,8 @@ bool CGame::InitScript(lua_State* state) {
 
 void CGame::DoString(const std::string& text) {
     if (text.empty() || !luaState) return;
-    lua_State* L = luaState;
-    LuaStackGuard guard(L);
-    if (luaL_loadstring(L, text.c_str()) != 0) return;
-    lua_pcall(L, 0, LUA_MULTRET, 0);
-    RaisePendingException();
+    // Compile and run errors are ignored; the entry leaves the stack as it was.
+    lua_entry::Enter(luaState, [&text](lua_State* L) {
+        if (luaL_loadstring(L, text.c_str()) == 0) lua_pcall(L, 0, LUA_MULTRET, 0);
+    });
 }

@@ -53,11 +53,15 @@ public:
     std::vector<char> signature;
 
 private:
-    void StartRun();
-    // Static: the scenario may be gone by the time its coroutine failed.
-    static void ReportError(lua_State* co);
+    // Both may destroy the scenario (a script, a finalizer or a metamethod
+    // that kills it) and touch nothing of it once it is gone: StartRun learns
+    // it from `alive`, which the destructor clears.
+    void StartRun(const bool& alive);
+    void ContinueRun();
     void DropThread();
 
     // Registry reference that keeps the coroutine from the collector.
     int threadRef_ = -2;  // LUA_NOREF
+    // While the scenario is being resumed: cleared by the destructor.
+    bool* alive_ = nullptr;
 };

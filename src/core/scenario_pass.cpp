@@ -1,5 +1,6 @@
 #include "core/game.h"
 
+#include "core/lua_entry.h"
 #include "core/scenario.h"
 #include "platform/clock/clock.h"
 
@@ -10,13 +11,6 @@
 namespace {
 
 constexpr int kCollectStep = 2048;  // incremental collection at the end of every pass
-
-// The collector runs the scripts' finalizers: in a protected call, so that an
-// error in one is an ordinary Lua error and not the end of the process.
-int CollectStep(lua_State* L) {
-    lua_gc(L, LUA_GCSTEP, kCollectStep);
-    return 0;
-}
 
 }  // namespace
 
@@ -61,10 +55,7 @@ void CGame::ProcessScenarios() {
         else
             ++i;
     }
-    if (luaState) {
-        // A failed step leaves its error value on the stack; the collection is
-        // not the scripts' to fail, so the value goes.
-        if (lua_cpcall(luaState, CollectStep, nullptr) != 0) lua_pop(luaState, 1);
-        RaisePendingException();
-    }
+    // The step runs the scripts' finalizers; an error in one is dropped, since
+    // the collection is not the scripts' to fail.
+    if (luaState) lua_entry::Collect(luaState, LUA_GCSTEP, kCollectStep);
 }

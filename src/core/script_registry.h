@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/game.h"
+#include "core/lua_entry.h"
 
 #include <lua.hpp>
 
-#include <exception>
 #include <span>
 #include <string_view>
 
@@ -15,28 +15,10 @@ struct ScriptFunction {
     lua_CFunction function;
 };
 
-// Every C++ exception that leaves a script function is stored in the game's
-// pending slot before it unwinds through Lua (whose protected calls catch
-// everything); the engine re-raises it once Lua returns. Lua's own errors are
-// not C++ standard exceptions and pass untouched.
-template <lua_CFunction F>
-int GuardedScriptFunction(lua_State* L) {
-    try {
-        return F(L);
-    } catch (const HaltSignal&) {
-        CGame& game = CGame::Instance();
-        if (!game.pendingException) game.pendingException = std::current_exception();
-        throw;
-    } catch (const std::exception&) {
-        CGame& game = CGame::Instance();
-        if (!game.pendingException) game.pendingException = std::current_exception();
-        throw;
-    }
-}
-
-// A row of a family table: the script name and its guarded C++ function.
-#define SCRIPT_FUNCTION(name) ScriptFunction{#name, &GuardedScriptFunction<&scripts::name>}
-#define SCRIPT_ALIAS(alias, name) ScriptFunction{alias, &GuardedScriptFunction<&scripts::name>}
+// A row of a family table: the script name and its C++ function behind the
+// guard of every script function (core/lua_entry.h).
+#define SCRIPT_FUNCTION(name) ScriptFunction{#name, &lua_entry::Guarded<&scripts::name>}
+#define SCRIPT_ALIAS(alias, name) ScriptFunction{alias, &lua_entry::Guarded<&scripts::name>}
 
 // The names of all script functions in registration order.
 std::span<const std::string_view> ScriptFunctionNames();

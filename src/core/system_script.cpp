@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/game.h"
+#include "core/lua_entry.h"
 #include "core/script_args.h"
 #include "devices/graphic_device.h"
 #include "devices/input_device.h"
@@ -61,6 +62,8 @@ int cls(lua_State*) {
 
 int print(lua_State* L) {
     CGame& game = CGame::Instance();
+    // Without a console nothing happens: the values are not even converted.
+    if (!game.console) return 0;
     const int n = lua_gettop(L);
     std::string line;
     lua_getfield(L, LUA_GLOBALSINDEX, "tostring");  // looked up once per call
@@ -79,7 +82,7 @@ int print(lua_State* L) {
     }
     lua_pop(L, 1);
     line += '\n';
-    if (game.console) game.console->AppendText(line);
+    game.console->AppendText(line);
     return 0;
 }
 
@@ -105,7 +108,9 @@ int finishGame(lua_State* L) {
 
 int CallGC(lua_State* L) {
     // On the calling state: the finalizers the collection runs are then inside
-    // the caller's own protected call.
+    // the caller's own protected call. The collection restarts the automatic
+    // collector; it is stopped again on every path.
+    lua_entry::CollectorStop stop(L);
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }

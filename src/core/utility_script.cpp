@@ -126,12 +126,13 @@ int callDllFunction(lua_State* L) {
     const int32_t handle = script_args::Int(L, 1);
     const std::string name = script_args::String(L, 3);
     const std::string signature = script_args::String(L, 4);
-    void* function = game.dlls->Find(handle, name);
-    if (!function || signature.size() - (signature.empty() ? 0 : 1) > platform::dll::kMaxArguments) {
+    if (signature.size() - (signature.empty() ? 0 : 1) > platform::dll::kMaxArguments) {
         lua_pushnumber(L, 0);
         return 1;
     }
-    // Texts stay in their script values for the duration of the call.
+    // The arguments first: converting a number to a text may collect, and a
+    // finalizer may close the library. Texts stay in their script values for
+    // the duration of the call.
     std::vector<intptr_t> arguments;
     int next = 5;
     for (size_t i = 1; i < signature.size(); ++i) {
@@ -145,6 +146,11 @@ int callDllFunction(lua_State* L) {
         } else {
             arguments.push_back(0);
         }
+    }
+    void* function = game.dlls->Find(handle, name);
+    if (!function) {
+        lua_pushnumber(L, 0);
+        return 1;
     }
     const intptr_t result = platform::dll::Call(function, arguments);
     const char resultKind = signature.empty() ? '\0' : signature[0];

@@ -18,7 +18,7 @@ int throwCpp(lua_State*) { throw std::runtime_error("device failure"); }
 namespace {
 
 void RegisterThrowingFunction(CGame& game) {
-    lua_pushcclosure(game.luaState, &GuardedScriptFunction<&scripts::throwCpp>, 0);
+    lua_pushcclosure(game.luaState, &lua_entry::Guarded<&scripts::throwCpp>, 0);
     lua_setfield(game.luaState, LUA_GLOBALSINDEX, "throwCpp");
 }
 

@@ -407,3 +407,52 @@ TEST(ScenarioPass, FinalizerErrorsDuringCollectionAreContained) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of scenarios, each waiting for the next, built without coroutines:
+// a holder that the chain's root blocks, the chain, and a bystander after it.
+struct Chain {
+    Scenario* holder;
+    Scenario* root;
+    Scenario* bystander;
+};
+
+Chain BuildChain(CGame& game, int length) {
+    game.currentScenario = nullptr;
+    Chain chain{};
+    chain.holder = new Scenario("holder", false, 1);
+    game.currentScenario = chain.holder;
+    chain.root = new Scenario("chain_root", true, 1);
+    Scenario* link = chain.root;
+    for (int i = 1; i < length; ++i) {
+        game.currentScenario = link;
+        link = new Scenario("link", true, 1);
+    }
+    game.currentScenario = nullptr;
+    chain.bystander = new Scenario("bystander", false, 1);
+    return chain;
+}
+
+TEST(ScenarioPass, CascadeOverAVeryLongChain) {
+    constexpr int kLength = 100000;
+    {
+        EngineFixture engine;
+        ASSERT_TRUE(engine.Start("x = 1"));
+        CGame& game = engine.Game();
+        const Chain chain = BuildChain(game, kLength);
+        ASSERT_TRUE(chain.holder->waiting);
+        engine.Lua("killScn('chain_root', 1)");
+        ASSERT_EQ(game.scenarios.size(), 2u);
+        EXPECT_EQ(game.scenarios[0], chain.holder);
+        EXPECT_EQ(game.scenarios[1], chain.bystander);
+        EXPECT_FALSE(chain.holder->waiting);
+    }
+    EngineFixture engine;
+    ASSERT_TRUE(engine.Start("x = 1"));
+    BuildChain(engine.Game(), kLength);
+    engine.Game().FreeAll();
+    EXPECT_TRUE(engine.Game().scenarios.empty());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "core/utility_script.h"
 #include "support/engine_fixture.h"
+#include "support/provoked_collector.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,18 @@
 #include <vector>
 
 using testing_support::EngineFixture;
+using testing_support::ProvokedCollectorLua;
 
 namespace {
 
 TEST(SystemScripts, PrintJoinsValuesAndNeedsTheConsole) {
     EngineFixture engine;
-    ASSERT_TRUE(engine.Start("print('before the console')"));
+    // Without a console nothing happens: not even the conversion of the values.
+    ASSERT_TRUE(engine.Start(R"(
+        print('before the console', setmetatable({}, {__tostring = function() error("converted") end}))
+        after = 1
+    )"));
+    EXPECT_EQ(engine.Number("after"), 1);
     engine.CreateConsole();
     engine.Lua(R"(
         print(1, nil, true)
@@ -194,6 +201,37 @@ TEST(SystemScripts, DynamicLibraryCalls) {
     EXPECT_EQ(engine.Number("noresult"), 77);
     EXPECT_EQ(engine.Number("closed"), 1);
     EXPECT_EQ(engine.Number("again"), 0);
+}
+
+// Library names are found like every other file: back-slashes and any case.
+TEST(SystemScripts, DynamicLibraryNamesGoThroughTheResolver) {
+    EngineFixture engine;
+    const std::string copy = engine.GameDir() + "/bin/Plugins/Script_Dll.so";
+    std::filesystem::create_directories(engine.GameDir() + "/bin/Plugins");
+    std::filesystem::copy_file(SCRIPT_DLL_PATH, copy);
+    ASSERT_TRUE(engine.Start(R"(
+        h = loadDll("plugins\\SCRIPT_DLL.DLL")
+        answer = callDllFunction(h, 1, "Answer", "i")
+    )"));
+    EXPECT_GT(engine.Number("h"), 0);
+    EXPECT_EQ(engine.Number("answer"), 42);
+}
+
+// A text argument that is a number is converted, which may collect; a finalizer
+// that closes the library then must not leave the call a dangling function.
+TEST(SystemScripts, DynamicLibraryClosedWhileTheArgumentsAreConverted) {
+    EngineFixture engine;
+    ASSERT_TRUE(engine.Start(ProvokedCollectorLua() + "h = loadDll('" + SCRIPT_DLL_PATH + R"(')
+        function caller()
+            provokeCollector(function() if armed then armed = false closed = closeDll(h) end end)
+            armed = true
+            length = callDllFunction(h, 1, "Length", "is", 12345)
+        end
+        playScn("caller", false, 1)
+    )"));
+    engine.RunFrames(1);
+    EXPECT_EQ(engine.Number("closed"), 1);
+    EXPECT_EQ(engine.Number("length"), 0);  // the function is gone with its library
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/dll/dll.h"
 
+#include "platform/fs/fs.h"
+
 #include <dlfcn.h>
 
 #include <vector>
@@ -15,14 +17,24 @@ bool EndsWithDllIgnoringCase(const std::string& name) {
            (tail[3] | 0x20) == 'l';
 }
 
-std::vector<std::string> Candidates(const std::string& name) {
-    std::vector<std::string> names{name};
-    if (name.find('/') == std::string::npos) names.push_back("./" + name);
-    if (EndsWithDllIgnoringCase(name)) {
-        const std::string so = name.substr(0, name.size() - 4) + ".so";
-        names.push_back(so);
-        if (so.find('/') == std::string::npos) names.push_back("./" + so);
+bool HasSeparator(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+
+// A name with a directory part is found like every other file the engine
+// opens (back-slashes separate, any case matches); a bare name is left to the
+// system's library search, and then tried in the working directory.
+void AddCandidates(const std::string& name, std::vector<std::string>& names) {
+    if (HasSeparator(name)) {
+        names.push_back(platform::fs::ResolvePath(name));
+        return;
     }
+    names.push_back(name);
+    names.push_back(platform::fs::ResolvePath("./" + name));
+}
+
+std::vector<std::string> Candidates(const std::string& name) {
+    std::vector<std::string> names;
+    AddCandidates(name, names);
+    if (EndsWithDllIgnoringCase(name)) AddCandidates(name.substr(0, name.size() - 4) + ".so", names);
     return names;
 }
 

@@ -21,8 +21,10 @@ public:
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
-    // Loads a library: the name as given; then "./" + name when it has no '/';
-    // then both again with a trailing ".dll" (any case) replaced by ".so".
+    // Loads a library: the name as given; then "./" + name when it has no
+    // separator; then both again with a trailing ".dll" (any case) replaced by
+    // ".so". Names with a directory part, and the "./" names, go through the
+    // file resolver (back-slashes separate, any case matches).
     // Returns a new non-zero handle, or 0 when nothing loads.
     int32_t Open(const std::string& name);
     // True when the handle was open and its library is released.
