@@ -11,6 +11,7 @@
 #include "platform/audio/failures.h"
 #include "platform/audio/manual_sink.h"
 #include "sound_files.h"
+#include "support/ogg_writer.h"
 #include "support/temp_dir.h"
 #include "support/wav_writer.h"
 #include "zendro/exception.h"
@@ -85,8 +86,10 @@ protected:
     }
 
     static Buffer* BufferOf(Snd::Sound* sound) { return dynamic_cast<Snd::SoundImpl&>(*sound).GetBuffer(); }
-    static std::string Tap(Snd::Sound* sound) {
-        const std::vector<uint8_t> bytes = BufferOf(sound)->TakeTap();
+    static std::string Tap(Snd::Sound* sound) { return TapOf(BufferOf(sound)); }
+    // A stream's ring outlives the stream's hold on it (it goes back to the pool).
+    static std::string TapOf(Buffer* buffer) {
+        const std::vector<uint8_t> bytes = buffer->TakeTap();
         return std::string(bytes.begin(), bytes.end());
     }
     static int32_t VolumeOf(Snd::Sound* sound) { return BufferOf(sound)->Info().volume; }
