@@ -27,12 +27,7 @@ void InMemorySound::Play(uint32_t fromMs, uint32_t toMs, bool loopRange) {
         loop = loopRange;
         // The whole buffer loops; the range end is watched by Update.
         Check(buffer->Play(loop ? kPlayLooping : 0), "InMemorySound::Play: Play failed.", kUnit, __LINE__);
-        // The audio service reports a started buffer playing to the first read,
-        // so this ends at once.
-        uint32_t status = 0;
-        do {
-            Check(buffer->GetStatus(status), "", kUnit, __LINE__);
-        } while (!(status & kStatusPlaying));
+        WaitUntilPlaying(kUnit);
         playing = true;
     }
     AudioManager::Instance()->AddPlayingSound(this);

@@ -154,18 +154,6 @@ void OggLoader::Seek(uint32_t offset) {
     if (decoderOpen) ov_pcm_seek(&decoder, offset / format.blockAlign);
 }
 
-SoundLoader* OggLoader::Clone() {
-    auto* clone = new OggLoader();
-    if (!name.empty()) {
-        try {
-            clone->Open(name);
-            clone->Suspend();
-        } catch (...) {
-            delete clone;
-            throw;
-        }
-    }
-    return clone;
-}
+SoundLoader* OggLoader::Clone() { return CloneSuspended<OggLoader>(name); }
 
 }  // namespace Snd

@@ -34,6 +34,13 @@ uint32_t SoundImpl::RangeBytes(uint32_t ms, uint16_t block) const {
     return block ? bytes - bytes % block : bytes;
 }
 
+void SoundImpl::WaitUntilPlaying(const char* file) {
+    uint32_t status = 0;
+    do {
+        Check(buffer->GetStatus(status), "", file, __LINE__);
+    } while (!(status & platform::audio::kStatusPlaying));
+}
+
 void SoundImpl::Stop() {
     Lock lock(*this);
     if (buffer) {

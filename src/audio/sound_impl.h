@@ -45,6 +45,10 @@ protected:
     void FadeStep(uint32_t position);
     // Milliseconds as bytes of the sound, rounded down to whole frames of `block` bytes.
     uint32_t RangeBytes(uint32_t ms, uint16_t block) const;
+    // Reads the buffer's status until it reports playing. The audio service
+    // reports a started buffer playing to the first read after Play, so this
+    // ends at once.
+    void WaitUntilPlaying(const char* file);
     // The play flags Resume plays the buffer with.
     virtual uint32_t ResumeFlags() const = 0;
 

@@ -35,4 +35,21 @@ public:
     virtual SoundLoader* Clone() = 0;
 };
 
+// The clone of a file loader: a new loader of the same kind that, when the
+// file has a name, opens it and suspends at once (it holds no open file until
+// it is resumed).
+template <class Loader>
+SoundLoader* CloneSuspended(const std::string& name) {
+    auto* clone = new Loader();
+    if (name.empty()) return clone;
+    try {
+        clone->Open(name);
+        clone->Suspend();
+    } catch (...) {
+        delete clone;
+        throw;
+    }
+    return clone;
+}
+
 }  // namespace Snd

@@ -84,10 +84,7 @@ void StreamingSound::Play(uint32_t fromMs, uint32_t toMs, bool loopRange) {
         nextSourceByte = rangeStart + bufferBytes;
         // The ring always loops; the range end is watched by Update.
         Check(buffer->Play(kPlayLooping), "", kUnit, __LINE__);
-        uint32_t status = 0;
-        do {
-            Check(buffer->GetStatus(status), "", kUnit, __LINE__);
-        } while (!(status & kStatusPlaying));
+        WaitUntilPlaying(kUnit);
         playing = true;
     }
     AudioManager::Instance()->AddPlayingSound(this);

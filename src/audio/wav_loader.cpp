@@ -129,18 +129,6 @@ void WavLoader::Seek(uint32_t offset) {
     stream.seekg(dataStart + static_cast<std::streamoff>(offset));
 }
 
-SoundLoader* WavLoader::Clone() {
-    auto* clone = new WavLoader();
-    if (!name.empty()) {
-        try {
-            clone->Open(name);
-            clone->Suspend();
-        } catch (...) {
-            delete clone;
-            throw;
-        }
-    }
-    return clone;
-}
+SoundLoader* WavLoader::Clone() { return CloneSuspended<WavLoader>(name); }
 
 }  // namespace Snd

@@ -1,8 +1,10 @@
 // Reference counting of the audio objects: an object starts with the one
 // reference its creator holds; AddRef and Release answer the count they leave
 // (the sound library tells idle buffers by it), and the last Release frees it.
-// Ref<T> holds one reference and drops it when it goes.
+// Ref<T> (platform/ref.h) holds one reference.
 #pragma once
+
+#include "platform/ref.h"
 
 #include <atomic>
 #include <cstddef>
@@ -34,44 +36,6 @@ private:
 };
 
 template <class T>
-class Ref {
-public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    // Takes over a reference the caller already holds (a creator's).
-    static Ref Adopt(T* object) {
-        Ref ref;
-        ref.object_ = object;
-        return ref;
-    }
-    // Adds a reference of its own.
-    static Ref Share(T* object) {
-        if (object) object->AddRef();
-        return Adopt(object);
-    }
-
-    Ref(const Ref& other) : object_(other.object_) {
-        if (object_) object_->AddRef();
-    }
-    Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    ~Ref() { Reset(); }
-    Ref& operator=(Ref other) noexcept {
-        std::swap(object_, other.object_);
-        return *this;
-    }
-
-    // Drops the reference (if any); the pointer becomes null.
-    void Reset() {
-        if (T* object = std::exchange(object_, nullptr)) object->Release();
-    }
-    T* Get() const { return object_; }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    bool operator==(const Ref& other) const { return object_ == other.object_; }
-
-private:
-    T* object_ = nullptr;
-};
+using Ref = platform::Ref<T>;
 
 }  // namespace platform::audio
