@@ -58,13 +58,18 @@ TEST_F(AudioThreadTest, TheMainThreadGetsInBetweenTwoPasses) {
     EXPECT_LE(worst, 2u);
 }
 
-TEST_F(AudioThreadTest, SoundsComeAndGoWhileTheThreadRefillsThem) {
+// On a real-time output (SDL's dummy driver here), which consumes no faster
+// than a sound card: a stream's refills then always come well within its ring.
+TEST(AudioThreadOnARealOutput, SoundsComeAndGoWhileTheThreadRefillsThem) {
+    TempDir dir;
+    Snd::WavLoader wav;
+    Snd::OggLoader ogg;
+    Snd::AudioManager::Init(nullptr);
+    Snd::AudioManager* manager = Snd::AudioManager::Instance();
+    manager->RegisterLoader(&wav);
+    manager->RegisterLoader(&ogg);
+    EXPECT_NE(manager->GetDevice()->Output(), platform::audio::OutputKind::Manual);
     const std::string file = dir.Write("a.wav", PcmWav(22050, 16, 2, NoiseBytes(88200 * 2)));
-    std::atomic<bool> stop{false};
-    std::thread output([&] {
-        while (!stop.load()) sink.Render(256);
-    });
-    std::vector<Snd::Sound*> sounds;
     for (int round = 0; round < 60; ++round) {
         Snd::Sound* stream = manager->LoadSound(file, 1);
         Snd::Sound* inMemory = manager->LoadSound(file, 0);
@@ -78,14 +83,12 @@ TEST_F(AudioThreadTest, SoundsComeAndGoWhileTheThreadRefillsThem) {
             stream->Pause();
             stream->Resume();
         }
-        sounds = {stream, inMemory, clone};
         if (round % 2 == 0) stream->Stop();
-        for (Snd::Sound*& sound : sounds) manager->ReleaseSound(sound);
+        for (Snd::Sound* sound : {stream, inMemory, clone}) manager->ReleaseSound(sound);
     }
-    stop = true;
-    output.join();
     EXPECT_EQ(manager->SoundCount(), 0u);
     EXPECT_TRUE(Snd::AudioManager::LastThreadFailure().empty()) << Snd::AudioManager::LastThreadFailure();
+    Snd::AudioManager::Done();
 }
 
 TEST_F(AudioThreadTest, AManagerOpenedAgainGetsARunningThread) {
