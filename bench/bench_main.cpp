@@ -22,6 +22,8 @@ public:
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            times_[run.run_name.function_name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto rate = run.counters.find("pixels/s");
             if (rate == run.counters.end()) continue;
             rates_[run.run_name.function_name][run.run_name.args] = rate->second.value;
@@ -30,6 +32,7 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        PrintSoundRatios();
         const auto fills = rates_.find("BM_SpriteFill");
         if (fills == rates_.end()) return;
         std::printf("\nSprite fill rate as a ratio (higher is better):\n");
@@ -43,6 +46,22 @@ public:
     }
 
 private:
+    // The mixer against a plain summing loop, and the Ogg loader against vorbisfile.
+    void PrintSoundRatios() const {
+        const auto mixer = times_.find("BM_MixerBlockOf64Voices");
+        const auto plain = times_.find("BM_PlainSumOf64Buffers");
+        if (mixer != times_.end() && plain != times_.end() && plain->second > 0) {
+            std::printf("\nMixer, one 10 ms block of 64 voices: %.1f us, %.2f x the plain loop, %.3f %% of one core\n",
+                        mixer->second * 1e6, mixer->second / plain->second, mixer->second / 0.010 * 100);
+        }
+        const auto loader = times_.find("BM_OggDecodeThroughTheLoader");
+        const auto vorbisfile = times_.find("BM_OggDecodeByVorbisfile");
+        if (loader != times_.end() && vorbisfile != times_.end() && loader->second > 0) {
+            std::printf("Ogg decode through the loader: %.2f x the speed of vorbisfile's own\n",
+                        vorbisfile->second / loader->second);
+        }
+    }
+
     // "kind:0/full:1/threads:8" names the scene "kind:0/full:1".
     static std::string SceneOf(const std::string& args) {
         const size_t threads = args.find("/threads:");
@@ -60,6 +79,7 @@ private:
     }
 
     std::map<std::string, std::map<std::string, double>> rates_;
+    std::map<std::string, double> times_;  // seconds per iteration, by function
 };
 
 }  // namespace
