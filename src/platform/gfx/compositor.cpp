@@ -61,11 +61,6 @@ pixman_image_t* WrapTarget(const Target& t, int32_t height) {
                                     static_cast<int>(t.stride * 4));
 }
 
-pixman_image_t* SolidAlpha(uint8_t alpha) {
-    const pixman_color_t colour{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
-    return pixman_image_create_solid_fill(&colour);
-}
-
 enum class Placement { Copy, Axis, Turned };
 
 // The x-extent of a convex polygon inside the slab y0 <= y <= y1 (false when it
@@ -109,8 +104,9 @@ struct Prepared {
     bool blend = true;
     // Copy: where the source's top-left lands.
     int32_t x = 0, y = 0;
-    // Axis: pixman's transform, relative to the region's top-left corner.
-    pixman_transform_t transform{};
+    // Axis: texel u of the pixel centre X + 0.5 is (X + 0.5 - tx) / sx (v the
+    // same way along y).
+    double tx = 0, ty = 0, inverseX = 1, inverseY = 1;
     // Turned: texel position (u, v) of the pixel centre (X + 0.5, Y + 0.5) is
     // u0 + X dux + Y duy (v the same way), in 16.16; the quad grown by the half
     // texel bilinear sampling reaches beyond it.
@@ -175,18 +171,10 @@ bool Prepare(const Target& target, const SpriteQuad& q, Prepared& p) {
     for (double v : {i00, i01, i10, i11})
         if (!(std::abs(v) < kLargestInverse)) return false;
     if (p.placement == Placement::Axis) {
-        const double ox = p.region.left - q.tx, oy = p.region.top - q.ty;
-        pixman_f_transform_t f;
-        f.m[0][0] = i00;
-        f.m[0][1] = i01;
-        f.m[0][2] = i00 * ox + i01 * oy;
-        f.m[1][0] = i10;
-        f.m[1][1] = i11;
-        f.m[1][2] = i10 * ox + i11 * oy;
-        f.m[2][0] = 0;
-        f.m[2][1] = 0;
-        f.m[2][2] = 1;
-        if (!pixman_transform_from_pixman_f_transform(&p.transform, &f)) return false;
+        p.tx = q.tx;
+        p.ty = q.ty;
+        p.inverseX = i00;
+        p.inverseY = i11;
     }
     if (p.placement == Placement::Turned) {
         const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
@@ -201,6 +189,69 @@ bool Prepare(const Target& target, const SpriteQuad& q, Prepared& p) {
     const double cost = p.placement == Placement::Copy ? kCopyCost : p.placement == Placement::Axis ? kScaledCost : kTurnedCost;
     p.work = static_cast<double>(p.region.Width()) * p.region.Height() * cost;
     return true;
+}
+
+// Texel centres sit at +0.5; positions are rounded to 1/256 of a texel (the
+// bilinear weights' steps), as the turned loops do.
+struct Sample {
+    int32_t first, second;  // the two texels, clamped to the source
+    uint32_t weight;        // of the second, 0 to 255
+};
+
+Sample SampleAt(double texel, int32_t size) {
+    const int64_t position = std::llround((texel - 0.5) * 256.0);
+    const int64_t index = position >> 8;
+    const auto clamp = [&](int64_t i) { return static_cast<int32_t>(std::clamp<int64_t>(i, 0, size - 1)); };
+    return {clamp(index), clamp(index + 1), static_cast<uint32_t>(position & 0xFF)};
+}
+
+// A scaled draw's sampling, kept by each thread between draws: where every
+// column of the region samples the source, and two source rows sampled at
+// those columns (the rows of the last destination row, which the next one
+// often shares).
+struct ScaledScratch {
+    std::vector<int32_t> first, second;
+    std::vector<uint32_t> weight;
+    std::vector<uint32_t> rows[2];
+    int32_t rowOf[2] = {-1, -1};
+
+    // The source row j sampled at the columns, computed into the buffer that
+    // does not hold row `keep`.
+    const uint32_t* Row(const Prepared& p, int32_t j, int32_t keep, int32_t n) {
+        for (int b = 0; b < 2; ++b)
+            if (rowOf[b] == j) return rows[b].data();
+        const int b = rowOf[0] == keep ? 1 : 0;
+        SampleRow(rows[b].data(), p.turned.pixels + static_cast<size_t>(j) * p.stride, first.data(), second.data(),
+                  weight.data(), n);
+        rowOf[b] = j;
+        return rows[b].data();
+    }
+};
+
+// Sampled along x into rows of the source first, then the two rows of every
+// destination row blended along y; edges are clamped.
+void ExecuteScaled(const Target& target, const Prepared& p, int32_t top, int32_t bottom) {
+    thread_local ScaledScratch scratch;
+    const Rect& r = p.region;
+    const int32_t n = r.Width();
+    scratch.first.resize(n);
+    scratch.second.resize(n);
+    scratch.weight.resize(n);
+    for (auto& row : scratch.rows) row.resize(n);
+    scratch.rowOf[0] = scratch.rowOf[1] = -1;
+    for (int32_t c = 0; c < n; ++c) {
+        const Sample s = SampleAt((r.left + c + 0.5 - p.tx) * p.inverseX, p.turned.width);
+        scratch.first[c] = s.first;
+        scratch.second[c] = s.second;
+        scratch.weight[c] = s.weight;
+    }
+    for (int32_t row = top; row < bottom; ++row) {
+        const Sample s = SampleAt((row + 0.5 - p.ty) * p.inverseY, p.turned.height);
+        const uint32_t* upper = scratch.Row(p, s.first, s.second, n);
+        const uint32_t* lower = scratch.Row(p, s.second, s.first, n);
+        BlendRows(target.pixels + static_cast<size_t>(row) * target.stride + r.left, upper, lower, n, s.weight,
+                  p.alpha, p.blend);
+    }
 }
 
 // Runs a prepared draw over the rows [top, bottom) of its region.
@@ -235,21 +286,7 @@ void Execute(const Target& target, const Prepared& p, int32_t top, int32_t botto
                           p.blend);
         }
         return;
-    case Placement::Axis: {
-        // pixman images of this call's own: only the pixels are shared between threads.
-        PixmanImage dst(WrapTarget(target, target.clip.bottom));
-        PixmanImage mask(p.alpha < 255 ? SolidAlpha(p.alpha) : nullptr);
-        PixmanImage source(pixman_image_create_bits(PIXMAN_a8r8g8b8, p.turned.width, p.turned.height,
-                                                    const_cast<uint32_t*>(p.turned.pixels),
-                                                    static_cast<int>(p.stride * 4)));
-        if (!dst.Get() || !source.Get() || (p.alpha < 255 && !mask.Get())) return;
-        pixman_image_set_transform(source.Get(), &p.transform);
-        pixman_image_set_filter(source.Get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(source.Get(), PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(p.blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, source.Get(), mask.Get(), dst.Get(),
-                                 0, top - r.top, 0, 0, r.left, top, r.Width(), bottom - top);
-        return;
-    }
+    case Placement::Axis: ExecuteScaled(target, p, top, bottom); return;
     }
 }
 
