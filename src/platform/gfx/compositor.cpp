@@ -18,13 +18,15 @@ namespace {
 // the quad is within it.
 constexpr int32_t kSpanBandRows = 8;
 // Queued draws are split over the worker pool when their estimated work
-// (pixels times a cost per pixel) reaches this: below it, waking the workers
-// costs more than it saves (one scaled 192 x 192 draw ran slower on 8 threads
-// than on one).
+// (pixels times a cost per pixel, about a quarter of a nanosecond a unit on one
+// core) reaches this: below it, waking the workers costs more than it saves.
+// Each thread the work is split over gets about kWorkPerThread of it, so a
+// middling flush wakes only a few workers and a large one all of them.
 constexpr double kParallelWork = 400000.0;
+constexpr double kWorkPerThread = 200000.0;
 constexpr double kCopyCost = 1.0;
-constexpr double kScaledCost = 6.0;
-constexpr double kTurnedCost = 12.0;
+constexpr double kScaledCost = 4.0;
+constexpr double kTurnedCost = 6.0;
 // Bands are at least this many rows, and there are up to this many per thread.
 constexpr int32_t kMinBandRows = 16;
 constexpr int kBandsPerThread = 3;
@@ -300,16 +302,18 @@ void Run(const Target& target, const std::vector<Prepared>& draws) {
         top = std::min(top, p.region.top);
         bottom = std::max(bottom, p.region.bottom);
     }
-    const int threads = DrawThreads();
     const int32_t rows = bottom - top;
-    if (work < kParallelWork || threads < 2 || rows < 2 * kMinBandRows) {
+    // The pool is not asked (nor woken) for work the calling thread does sooner alone.
+    const int threads = work < kParallelWork || rows < 2 * kMinBandRows ? 1 : DrawThreads();
+    if (threads < 2) {
         for (const Prepared& p : draws) Execute(target, p, top, bottom);
         return;
     }
+    const int used = static_cast<int>(std::clamp(work / kWorkPerThread, 2.0, static_cast<double>(threads)));
     // More bands than threads, so that a band of heavy draws does not hold the others up.
-    const int32_t bands = std::max(1, std::min(rows / kMinBandRows, threads * kBandsPerThread));
+    const int32_t bands = std::max(1, std::min(rows / kMinBandRows, used * kBandsPerThread));
     std::atomic<int32_t> next{0};
-    RunParallel(std::min(threads, bands), [&](int) {
+    RunParallel(std::min(used, bands), [&](int) {
         for (int32_t b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
             const int32_t bandTop = top + static_cast<int32_t>(static_cast<int64_t>(rows) * b / bands);
             const int32_t bandBottom = top + static_cast<int32_t>(static_cast<int64_t>(rows) * (b + 1) / bands);
@@ -352,7 +356,7 @@ void DrawQueue::Flush() {
 void Fill(const Target& target, const Rect& rect, uint32_t argb) {
     const Rect r = Intersect(rect, target.clip);
     if (r.IsEmpty() || !target.pixels) return;
-    const int pieces = (static_cast<double>(r.Width()) * r.Height() >= 4 * kParallelWork && DrawThreads() > 1)
+    const int pieces = static_cast<double>(r.Width()) * r.Height() >= 4 * kParallelWork
                            ? std::min(r.Height(), DrawThreads())
                            : 1;
     RunParallel(pieces, [&](int i) {
