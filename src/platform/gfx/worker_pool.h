@@ -1,4 +1,4 @@
-// A small pool of threads that the compositor splits large draws over. A job
+// A pool of threads that the compositor splits large draws over. A job
 // is a count of tasks; the calling thread takes part, and Run returns when all
 // tasks have run. Tasks must not start jobs of their own.
 #pragma once
