@@ -33,9 +33,10 @@ test: build build-sanitize build-tsan
 	cd build/sanitize && $(CTEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 	cd build/tsan && $(CTEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -L threads
 
+# The window frame benchmark needs a display: without one it runs on a private Xvfb.
 bench: build
 	./build/release/bench/pantomime_bench
-	./build/release/bench/pantomime_gl_reference_bench
+	./scripts/run-frame-bench ./build/release/bench/pantomime_frame_bench
 
 fuzz: deps
 	cmake --preset fuzz

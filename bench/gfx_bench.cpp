@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,9 +198,12 @@ BENCHMARK(BM_MemcpyOfTheSameBytes)->Apply(SceneArguments)->Unit(benchmark::kMicr
 BENCHMARK(BM_SdlSoftwareRenderer)->Apply(SceneArguments)->Unit(benchmark::kMicrosecond);
 
 // One whole frame through the graphics device: clear, 200 sprites of 128 x 128
-// (120 unscaled, 40 scaled, 40 turned, at varied alphas), present.
+// (120 unscaled, 40 scaled, 40 turned, at varied alphas), present (on the dummy
+// driver: into its framebuffer), with 1, 2, 4, 8 and all the cores' threads.
 void BM_FrameOf200MixedSprites(benchmark::State& state) {
-    gfx::SetDrawThreads(static_cast<int>(state.range(0)));
+    // 0: every core.
+    const int threads = static_cast<int>(state.range(0));
+    gfx::SetDrawThreads(threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency()));
     testing_support::EngineFixture engine;
     engine.Start("");
     auto* device = static_cast<CD3DGraphicDevice*>(engine.Game().graphicDevice);
@@ -231,6 +235,6 @@ void BM_FrameOf200MixedSprites(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_FrameOf200MixedSprites)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameOf200MixedSprites)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

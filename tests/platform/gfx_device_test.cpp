@@ -4,6 +4,7 @@
 #include "platform/gfx/line.h"
 #include "gfx_test_device.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,6 +54,58 @@ TEST(GfxDevice, WithoutAPresenterOnlyAHeadlessDeviceIsMadeOrReset) {
     EXPECT_TRUE(other);
     EXPECT_EQ(other->Present(), Result::Ok);
     gfx::SimulatePresenterFailure(gfx::PresenterFailure::None);
+}
+
+// Frames shown in a 100 x 50 window from a back buffer of the window's size and
+// from a 40 x 40 one (fitted: 50 x 50 in the middle, black bars on either side),
+// through the window's framebuffer (what a software renderer gets) and through
+// the renderer (forced: the dummy driver's renderer draws into the framebuffer too).
+TEST(GfxDevice, FramesReachTheWindowWholeOrFittedThroughEitherPresenter) {
+    struct RouteScope {
+        ~RouteScope() { gfx::ForcePresenterRoute(gfx::PresenterRoute::Automatic); }
+    } restore;
+    const struct {
+        gfx::PresenterRoute route;
+        gfx::PresenterKind expected;
+    } routes[] = {{gfx::PresenterRoute::Automatic, gfx::PresenterKind::Framebuffer},
+                  {gfx::PresenterRoute::Renderer, gfx::PresenterKind::Renderer}};
+    for (const auto& r : routes)
+        for (uint32_t side : {0u, 40u}) {
+            SCOPED_TRACE(static_cast<int>(r.route) * 100 + static_cast<int>(side));
+            gfx::ForcePresenterRoute(r.route);
+            auto window = platform::window::Window::Create({"shown", 100, 50, false});
+            auto system = gfx::System::Create(gfx::kInterfaceVersion);
+            gfx::PresentParameters p;
+            p.windowed = true;
+            p.backBufferWidth = side;  // 0: the client size
+            p.backBufferHeight = side;
+            p.deviceWindow = window.get();
+            gfx::Ref<gfx::Device> device;
+            ASSERT_EQ(system->CreateDevice(0, window.get(), gfx::CreateSoftwareVertexProcessing, p, device), Result::Ok);
+            EXPECT_EQ(device->PresentingThrough(), r.expected);
+            // Left half red, right half blue, with an alpha the window does not show.
+            const gfx::Rect left{0, 0, static_cast<int32_t>(p.backBufferWidth / 2), static_cast<int32_t>(p.backBufferHeight)};
+            const gfx::Rect right{left.right, 0, static_cast<int32_t>(p.backBufferWidth), left.bottom};
+            gfx::detail::Fill(device->ViewTarget(), left, 0xFFFF0000u);
+            gfx::detail::Fill(device->ViewTarget(), right, 0x800000FFu);
+            ASSERT_EQ(device->Present(), Result::Ok);
+            SDL_Surface* shown = SDL_GetWindowSurface(window->Handle());
+            ASSERT_TRUE(shown);
+            auto at = [&](int x, int y) {
+                return static_cast<const uint32_t*>(shown->pixels)[y * shown->pitch / 4 + x] & 0xFFFFFFu;
+            };
+            const int pictureLeft = side == 0 ? 0 : 25, pictureRight = side == 0 ? 100 : 75;
+            for (int y : {0, 25, 49}) {
+                EXPECT_EQ(at(pictureLeft, y), 0xFF0000u) << y;
+                EXPECT_EQ(at(pictureRight - 1, y), 0x0000FFu) << y;
+                if (side != 0) {
+                    EXPECT_EQ(at(pictureLeft - 1, y), 0u) << y;
+                    EXPECT_EQ(at(pictureRight, y), 0u) << y;
+                    EXPECT_EQ(at(0, y), 0u) << y;
+                    EXPECT_EQ(at(99, y), 0u) << y;
+                }
+            }
+        }
 }
 
 TEST(GfxDevice, ALostDeviceRecoversOnlyThroughReset) {

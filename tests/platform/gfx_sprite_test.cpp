@@ -1,10 +1,12 @@
 #include "platform/gfx/sprite.h"
 
+#include "platform/gfx/span_kernels.h"
 #include "platform/gfx/worker_pool.h"
 #include "gfx_test_device.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -81,6 +83,50 @@ TEST(GfxSprite, ScaledDrawsSampleBilinearlyWithClampedEdges) {
     EXPECT_EQ(d.Pixel(8, 12), 0u);
 }
 
+// Every pixel of a scaled draw against bilinear sampling worked out here, in
+// doubles: texel centres on pixel centres, edges clamped.
+TEST(GfxSprite, ScaledDrawsSampleEveryPixelFromTheNearestFourTexels) {
+    TestDevice d;
+    const uint32_t w = 13, h = 9;
+    auto texel = [](uint32_t x, uint32_t y) { return 0xFF000000u | (x * 19 % 256) << 16 | (y * 27 % 256) << 8 | ((x * y * 7) % 256); };
+    auto t = MakeTexture(w, h, texel);
+    const struct {
+        float sx, sy, tx, ty;
+    } cases[] = {{1.5f, 0.75f, 3.0f, 2.25f}, {-2.0f, 1.25f, 40.0f, 30.0f}, {2.5f, 2.5f, -10.0f, -1.5f}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(d.device->Clear(gfx::ClearTarget, 0, 1.0f, 0), Result::Ok);
+        ASSERT_EQ(d.device->BeginScene(), Result::Ok);
+        auto sprite = gfx::CreateSprite(*d.device);
+        ASSERT_EQ(sprite->Begin(0), Result::Ok);  // no blending: the pixels are the samples
+        sprite->SetTransform(gfx::Multiply(gfx::Scaling(c.sx, c.sy, 1), gfx::Translation(c.tx, c.ty, 0)));
+        ASSERT_EQ(sprite->Draw(t.Get(), nullptr, nullptr, nullptr, 0xFFFFFFFFu), Result::Ok);
+        ASSERT_EQ(sprite->End(), Result::Ok);
+        ASSERT_EQ(d.device->EndScene(), Result::Ok);
+        int drawn = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double u = (x + 0.5 - c.tx) / c.sx, v = (y + 0.5 - c.ty) / c.sy;
+                if (u <= 0 || u >= w || v <= 0 || v >= h) continue;  // centre outside the quad, or on its edge
+                ++drawn;
+                const double fx = u - 0.5, fy = v - 0.5;
+                const double x0 = std::floor(fx), y0 = std::floor(fy);
+                auto at = [&](double tx, double ty, int shift) {
+                    const uint32_t cx = static_cast<uint32_t>(std::clamp(tx, 0.0, w - 1.0));
+                    const uint32_t cy = static_cast<uint32_t>(std::clamp(ty, 0.0, h - 1.0));
+                    return static_cast<double>(Channel(texel(cx, cy), shift));
+                };
+                for (int shift : {0, 8, 16}) {
+                    const double top = at(x0, y0, shift) * (x0 + 1 - fx) + at(x0 + 1, y0, shift) * (fx - x0);
+                    const double bottom = at(x0, y0 + 1, shift) * (x0 + 1 - fx) + at(x0 + 1, y0 + 1, shift) * (fx - x0);
+                    const double expected = top * (y0 + 1 - fy) + bottom * (fy - y0);
+                    ASSERT_NEAR(Channel(d.Pixel(x, y), shift), expected, 2.0)
+                        << "scale " << c.sx << " x " << c.sy << " pixel " << x << "," << y;
+                }
+            }
+        EXPECT_GT(drawn, 100);
+    }
+}
+
 TEST(GfxSprite, AQuarterTurnMovesTexelsExactly) {
     TestDevice d;
     auto t = MakeTexture(4, 2, [](uint32_t x, uint32_t y) { return 0xFF000000u | (y * 4 + x + 1); });
@@ -143,9 +189,11 @@ TEST(GfxSprite, BeginWhileBegunAndEndWhileEndedFailWithoutHarm) {
     EXPECT_EQ(sprite->Draw(t.Get(), nullptr, nullptr, nullptr, 0xFFFFFFFFu), Result::InvalidCall);
 }
 
-// A frame of many draws, with one thread and with several.
-std::vector<uint32_t> DrawBusyFrame(int threads) {
+// A frame of many draws (unscaled, scaled and turned), with one thread or
+// several, with the vector loops or the plain ones.
+std::vector<uint32_t> DrawBusyFrame(int threads, bool vectorLoops = true) {
     gfx::SetDrawThreads(threads);
+    gfx::detail::UseVectorKernels(vectorLoops);
     TestDevice d(640, 480);
     auto t = MakeTexture(200, 150, [](uint32_t x, uint32_t y) {
         const uint32_t a = (x * 7 + y * 3) % 256;
@@ -171,15 +219,19 @@ std::vector<uint32_t> DrawBusyFrame(int threads) {
     return std::vector<uint32_t>(p, p + 640 * 480);
 }
 
-TEST(GfxSprite, FramesAreTheSameWithOneDrawThreadOrMany) {
+TEST(GfxSprite, FramesAreTheSameWithOneDrawThreadOrManyAndWithOrWithoutVectorLoops) {
     const int saved = gfx::DrawThreads();
     const std::vector<uint32_t> one = DrawBusyFrame(1);
     const std::vector<uint32_t> many = DrawBusyFrame(6);
+    const std::vector<uint32_t> plain = DrawBusyFrame(3, false);
+    gfx::detail::UseVectorKernels(true);
     gfx::SetDrawThreads(saved);
-    ASSERT_EQ(one.size(), many.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < one.size(); ++i) differing += one[i] != many[i];
-    EXPECT_EQ(differing, 0u);
+    for (const auto* other : {&many, &plain}) {
+        ASSERT_EQ(one.size(), other->size());
+        size_t differing = 0;
+        for (size_t i = 0; i < one.size(); ++i) differing += one[i] != (*other)[i];
+        EXPECT_EQ(differing, 0u) << (other == &many ? "many threads" : "plain loops");
+    }
 }
 
 TEST(GfxMatrix, RowVectorsTurnClockwiseOnScreenAndTheLeftFactorActsFirst) {

@@ -18,13 +18,15 @@ namespace {
 // the quad is within it.
 constexpr int32_t kSpanBandRows = 8;
 // Queued draws are split over the worker pool when their estimated work
-// (pixels times a cost per pixel) reaches this: below it, waking the workers
-// costs more than it saves (one scaled 192 x 192 draw ran slower on 8 threads
-// than on one).
+// (pixels times a cost per pixel, about a quarter of a nanosecond a unit on one
+// core) reaches this: below it, waking the workers costs more than it saves.
+// Each thread the work is split over gets about kWorkPerThread of it, so a
+// middling flush wakes only a few workers and a large one all of them.
 constexpr double kParallelWork = 400000.0;
+constexpr double kWorkPerThread = 200000.0;
 constexpr double kCopyCost = 1.0;
-constexpr double kScaledCost = 6.0;
-constexpr double kTurnedCost = 12.0;
+constexpr double kScaledCost = 4.0;
+constexpr double kTurnedCost = 6.0;
 // Bands are at least this many rows, and there are up to this many per thread.
 constexpr int32_t kMinBandRows = 16;
 constexpr int kBandsPerThread = 3;
@@ -59,11 +61,6 @@ private:
 pixman_image_t* WrapTarget(const Target& t, int32_t height) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(t.stride), height, t.pixels,
                                     static_cast<int>(t.stride * 4));
-}
-
-pixman_image_t* SolidAlpha(uint8_t alpha) {
-    const pixman_color_t colour{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
-    return pixman_image_create_solid_fill(&colour);
 }
 
 enum class Placement { Copy, Axis, Turned };
@@ -109,8 +106,9 @@ struct Prepared {
     bool blend = true;
     // Copy: where the source's top-left lands.
     int32_t x = 0, y = 0;
-    // Axis: pixman's transform, relative to the region's top-left corner.
-    pixman_transform_t transform{};
+    // Axis: texel u of the pixel centre X + 0.5 is (X + 0.5 - tx) / sx (v the
+    // same way along y).
+    double tx = 0, ty = 0, inverseX = 1, inverseY = 1;
     // Turned: texel position (u, v) of the pixel centre (X + 0.5, Y + 0.5) is
     // u0 + X dux + Y duy (v the same way), in 16.16; the quad grown by the half
     // texel bilinear sampling reaches beyond it.
@@ -175,18 +173,10 @@ bool Prepare(const Target& target, const SpriteQuad& q, Prepared& p) {
     for (double v : {i00, i01, i10, i11})
         if (!(std::abs(v) < kLargestInverse)) return false;
     if (p.placement == Placement::Axis) {
-        const double ox = p.region.left - q.tx, oy = p.region.top - q.ty;
-        pixman_f_transform_t f;
-        f.m[0][0] = i00;
-        f.m[0][1] = i01;
-        f.m[0][2] = i00 * ox + i01 * oy;
-        f.m[1][0] = i10;
-        f.m[1][1] = i11;
-        f.m[1][2] = i10 * ox + i11 * oy;
-        f.m[2][0] = 0;
-        f.m[2][1] = 0;
-        f.m[2][2] = 1;
-        if (!pixman_transform_from_pixman_f_transform(&p.transform, &f)) return false;
+        p.tx = q.tx;
+        p.ty = q.ty;
+        p.inverseX = i00;
+        p.inverseY = i11;
     }
     if (p.placement == Placement::Turned) {
         const auto fixed = [](double v) { return static_cast<int64_t>(std::llround(v * 65536.0)); };
@@ -201,6 +191,69 @@ bool Prepare(const Target& target, const SpriteQuad& q, Prepared& p) {
     const double cost = p.placement == Placement::Copy ? kCopyCost : p.placement == Placement::Axis ? kScaledCost : kTurnedCost;
     p.work = static_cast<double>(p.region.Width()) * p.region.Height() * cost;
     return true;
+}
+
+// Texel centres sit at +0.5; positions are rounded to 1/256 of a texel (the
+// bilinear weights' steps), as the turned loops do.
+struct Sample {
+    int32_t first, second;  // the two texels, clamped to the source
+    uint32_t weight;        // of the second, 0 to 255
+};
+
+Sample SampleAt(double texel, int32_t size) {
+    const int64_t position = std::llround((texel - 0.5) * 256.0);
+    const int64_t index = position >> 8;
+    const auto clamp = [&](int64_t i) { return static_cast<int32_t>(std::clamp<int64_t>(i, 0, size - 1)); };
+    return {clamp(index), clamp(index + 1), static_cast<uint32_t>(position & 0xFF)};
+}
+
+// A scaled draw's sampling, kept by each thread between draws: where every
+// column of the region samples the source, and two source rows sampled at
+// those columns (the rows of the last destination row, which the next one
+// often shares).
+struct ScaledScratch {
+    std::vector<int32_t> first, second;
+    std::vector<uint32_t> weight;
+    std::vector<uint32_t> rows[2];
+    int32_t rowOf[2] = {-1, -1};
+
+    // The source row j sampled at the columns, computed into the buffer that
+    // does not hold row `keep`.
+    const uint32_t* Row(const Prepared& p, int32_t j, int32_t keep, int32_t n) {
+        for (int b = 0; b < 2; ++b)
+            if (rowOf[b] == j) return rows[b].data();
+        const int b = rowOf[0] == keep ? 1 : 0;
+        SampleRow(rows[b].data(), p.turned.pixels + static_cast<size_t>(j) * p.stride, first.data(), second.data(),
+                  weight.data(), n);
+        rowOf[b] = j;
+        return rows[b].data();
+    }
+};
+
+// Sampled along x into rows of the source first, then the two rows of every
+// destination row blended along y; edges are clamped.
+void ExecuteScaled(const Target& target, const Prepared& p, int32_t top, int32_t bottom) {
+    thread_local ScaledScratch scratch;
+    const Rect& r = p.region;
+    const int32_t n = r.Width();
+    scratch.first.resize(n);
+    scratch.second.resize(n);
+    scratch.weight.resize(n);
+    for (auto& row : scratch.rows) row.resize(n);
+    scratch.rowOf[0] = scratch.rowOf[1] = -1;
+    for (int32_t c = 0; c < n; ++c) {
+        const Sample s = SampleAt((r.left + c + 0.5 - p.tx) * p.inverseX, p.turned.width);
+        scratch.first[c] = s.first;
+        scratch.second[c] = s.second;
+        scratch.weight[c] = s.weight;
+    }
+    for (int32_t row = top; row < bottom; ++row) {
+        const Sample s = SampleAt((row + 0.5 - p.ty) * p.inverseY, p.turned.height);
+        const uint32_t* upper = scratch.Row(p, s.first, s.second, n);
+        const uint32_t* lower = scratch.Row(p, s.second, s.first, n);
+        BlendRows(target.pixels + static_cast<size_t>(row) * target.stride + r.left, upper, lower, n, s.weight,
+                  p.alpha, p.blend);
+    }
 }
 
 // Runs a prepared draw over the rows [top, bottom) of its region.
@@ -235,21 +288,7 @@ void Execute(const Target& target, const Prepared& p, int32_t top, int32_t botto
                           p.blend);
         }
         return;
-    case Placement::Axis: {
-        // pixman images of this call's own: only the pixels are shared between threads.
-        PixmanImage dst(WrapTarget(target, target.clip.bottom));
-        PixmanImage mask(p.alpha < 255 ? SolidAlpha(p.alpha) : nullptr);
-        PixmanImage source(pixman_image_create_bits(PIXMAN_a8r8g8b8, p.turned.width, p.turned.height,
-                                                    const_cast<uint32_t*>(p.turned.pixels),
-                                                    static_cast<int>(p.stride * 4)));
-        if (!dst.Get() || !source.Get() || (p.alpha < 255 && !mask.Get())) return;
-        pixman_image_set_transform(source.Get(), &p.transform);
-        pixman_image_set_filter(source.Get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(source.Get(), PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(p.blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, source.Get(), mask.Get(), dst.Get(),
-                                 0, top - r.top, 0, 0, r.left, top, r.Width(), bottom - top);
-        return;
-    }
+    case Placement::Axis: ExecuteScaled(target, p, top, bottom); return;
     }
 }
 
@@ -263,16 +302,18 @@ void Run(const Target& target, const std::vector<Prepared>& draws) {
         top = std::min(top, p.region.top);
         bottom = std::max(bottom, p.region.bottom);
     }
-    const int threads = DrawThreads();
     const int32_t rows = bottom - top;
-    if (work < kParallelWork || threads < 2 || rows < 2 * kMinBandRows) {
+    // The pool is not asked (nor woken) for work the calling thread does sooner alone.
+    const int threads = work < kParallelWork || rows < 2 * kMinBandRows ? 1 : DrawThreads();
+    if (threads < 2) {
         for (const Prepared& p : draws) Execute(target, p, top, bottom);
         return;
     }
+    const int used = static_cast<int>(std::clamp(work / kWorkPerThread, 2.0, static_cast<double>(threads)));
     // More bands than threads, so that a band of heavy draws does not hold the others up.
-    const int32_t bands = std::max(1, std::min(rows / kMinBandRows, threads * kBandsPerThread));
+    const int32_t bands = std::max(1, std::min(rows / kMinBandRows, used * kBandsPerThread));
     std::atomic<int32_t> next{0};
-    RunParallel(std::min(threads, bands), [&](int) {
+    RunParallel(std::min(used, bands), [&](int) {
         for (int32_t b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
             const int32_t bandTop = top + static_cast<int32_t>(static_cast<int64_t>(rows) * b / bands);
             const int32_t bandBottom = top + static_cast<int32_t>(static_cast<int64_t>(rows) * (b + 1) / bands);
@@ -315,7 +356,7 @@ void DrawQueue::Flush() {
 void Fill(const Target& target, const Rect& rect, uint32_t argb) {
     const Rect r = Intersect(rect, target.clip);
     if (r.IsEmpty() || !target.pixels) return;
-    const int pieces = (static_cast<double>(r.Width()) * r.Height() >= 4 * kParallelWork && DrawThreads() > 1)
+    const int pieces = static_cast<double>(r.Width()) * r.Height() >= 4 * kParallelWork
                            ? std::min(r.Height(), DrawThreads())
                            : 1;
     RunParallel(pieces, [&](int i) {

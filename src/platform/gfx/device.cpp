@@ -80,45 +80,11 @@ Result System::CreateDevice(uint32_t adapter, window::Window* focusWindow, uint3
     return Result::Ok;
 }
 
-// ---- Presenting ----
-
-struct Device::Presenter {
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-
-    ~Presenter() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-    }
-
-    // A renderer for the window and a streaming texture of the back buffer's
-    // size; the picture keeps its proportions when the window is larger.
-    bool Open(SDL_Window* window, uint32_t width, uint32_t height) {
-        if (presenterFailure != PresenterFailure::None) return false;
-        renderer = SDL_GetRenderer(window);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) return false;
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    static_cast<int>(width), static_cast<int>(height));
-        if (!texture) return false;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_RenderSetLogicalSize(renderer, static_cast<int>(width), static_cast<int>(height));
-        return true;
-    }
-
-    void Show(Surface& backBuffer) {
-        if (!texture) return;
-        SDL_UpdateTexture(texture, nullptr, backBuffer.TargetPixels(), static_cast<int>(backBuffer.TargetStride() * 4));
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-    }
-};
-
 // ---- Device ----
 
 Device::~Device() = default;
+
+PresenterKind Device::PresentingThrough() const { return presenter_ ? presenter_->Kind() : PresenterKind::None; }
 
 void Device::QueueSprite(Surface* level, const detail::SpriteQuad& quad) {
     if (!queue_) queue_ = std::make_unique<detail::DrawQueue>();
@@ -157,9 +123,10 @@ Result Device::ApplyParameters(const PresentParameters& wanted) {
     }
     // The old presenter lets go of the window's renderer first.
     presenter_.reset();
-    auto presenter = std::make_unique<Presenter>();
-    if (win->Handle() && !presenter->Open(win->Handle(), p.backBufferWidth, p.backBufferHeight)) {
-        presenter.reset();
+    std::unique_ptr<detail::Presenter> presenter;
+    if (win->Handle() && presenterFailure == PresenterFailure::None)
+        presenter = detail::OpenPresenter(win->Handle(), p.backBufferWidth, p.backBufferHeight);
+    if (win->Handle() && !presenter) {
         // Headless nobody looks at the window, and the frames are still drawn
         // for whoever reads them; on a display the game would run unseen.
         bool headless = window::IsHeadless();

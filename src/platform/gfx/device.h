@@ -2,10 +2,11 @@
 // display and creates devices, and the device with its back buffer, render
 // targets, the render, texture-stage and sampler states the engine sets,
 // state blocks, vertex buffers and triangle lists, scenes, presenting and the
-// lost-device answers. Frames reach the window through an SDL streaming texture.
+// lost-device answers. Frames reach the window through its presenter (presenter.h).
 #pragma once
 
 #include "platform/gfx/matrix.h"
+#include "platform/gfx/presenter.h"
 #include "platform/gfx/ref.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
@@ -25,6 +26,7 @@ namespace platform::gfx {
 class Device;
 namespace detail {
 class DrawQueue;
+class Presenter;
 struct SpriteQuad;
 struct Target;
 }  // namespace detail
@@ -274,6 +276,8 @@ public:
     // TestCooperativeLevel answers DriverInternalError until Reset.
     void SimulateDriverInternalError();
     uint32_t PresentCount() const { return presentCount_; }
+    // How frames reach the window (None: they are only composited).
+    PresenterKind PresentingThrough() const;
     uint32_t ResetCount() const { return resetCount_; }
 
     // ---- For the layer's drawing objects ----
@@ -301,8 +305,6 @@ private:
     Result ApplyParameters(const PresentParameters& params);
     void DefaultStates();
     void UpdateLoss();
-    void Show();
-    struct Presenter;
 
     PresentParameters params_;
     Ref<Surface> backBuffer_;
@@ -316,7 +318,7 @@ private:
     bool simulated_ = false;
     uint32_t presentCount_ = 0;
     uint32_t resetCount_ = 0;
-    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<detail::Presenter> presenter_;
     std::unique_ptr<detail::DrawQueue> queue_;
     std::vector<Ref<Surface>> queuedSources_;
 };
@@ -326,5 +328,11 @@ private:
 // (AsHeadless) or as a real display's (AsDisplay); None ends the simulation.
 enum class PresenterFailure { None, AsHeadless, AsDisplay };
 void SimulatePresenterFailure(PresenterFailure failure);
+
+// Tests: the way frames reach the window from now on. Automatic takes the
+// window's framebuffer unless the renderer is a hardware one; Framebuffer and
+// Renderer take that way whatever the renderer is.
+enum class PresenterRoute { Automatic, Framebuffer, Renderer };
+void ForcePresenterRoute(PresenterRoute route);
 
 }  // namespace platform::gfx

@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::gfx::detail {
@@ -168,44 +169,95 @@ void TurnedRowPlain(uint32_t* dst, int32_t n, const TurnedSource& s, int64_t u, 
     return _mm256_srli_epi16(sum, 8);
 }
 
-// Eight pixels at a time where all their texels lie inside the source; the
-// others, and the rest of the row, one by one.
+// The eight pixels of p (as 16-bit channels, pixels 0, 1, 4, 5 in lo and 2, 3,
+// 6, 7 in hi, as unpacking gives them) masked by alpha and written over (or
+// into) dst.
+[[gnu::target("avx2")]] inline void StorePixels(uint32_t* dst, __m256i pLo, __m256i pHi, uint32_t alpha, bool blend) {
+    if (alpha != 255) {
+        const __m256i mask16 = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+        pLo = MulChannels(pLo, mask16);
+        pHi = MulChannels(pHi, mask16);
+    }
+    const __m256i p = _mm256_packus_epi16(pLo, pHi);
+    if (!blend || _mm256_testc_si256(p, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), p);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff16 = _mm256_set1_epi16(0xFF);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i invLo = _mm256_sub_epi16(ff16, AlphaOf(pLo)), invHi = _mm256_sub_epi16(ff16, AlphaOf(pHi));
+    const __m256i dLo = MulChannels(_mm256_unpacklo_epi8(d, zero), invLo);
+    const __m256i dHi = MulChannels(_mm256_unpackhi_epi8(d, zero), invHi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_adds_epu8(p, _mm256_packus_epi16(dLo, dHi)));
+}
+
+int64_t FloorDiv(int64_t x, int64_t y) {
+    int64_t q = x / y;
+    if (x % y != 0 && ((x < 0) != (y < 0))) --q;
+    return q;
+}
+
+// Narrows [first, last) to the pixels k for which lo <= a + k d <= hi (an
+// interval: along a row the position moves in one direction).
+void KeepWithin(int64_t a, int64_t d, int64_t lo, int64_t hi, int32_t& first, int32_t& last) {
+    int64_t from = first, to = last;  // to: one past the last
+    if (d == 0) {
+        if (a < lo || a > hi) to = from;
+    } else if (d > 0) {
+        from = std::max(from, -FloorDiv(a - lo, d));  // ceil((lo - a) / d)
+        to = std::min(to, FloorDiv(hi - a, d) + 1);
+    } else {
+        from = std::max(from, -FloorDiv(a - hi, d));
+        to = std::min(to, FloorDiv(lo - a, d) + 1);
+    }
+    if (from >= to) {
+        last = first;  // none
+        return;
+    }
+    first = static_cast<int32_t>(from);
+    last = static_cast<int32_t>(to);
+}
+
+// Pixels whose four texels all lie inside the source go eight at a time; the
+// pixels that reach it only with their outer texels (its fading edge) one by
+// one; pixels beyond that are not sampled at all.
 [[gnu::target("avx2")]] void TurnedRowAvx2(uint32_t* dst, int32_t n, const TurnedSource& s, int64_t u, int64_t v,
                                            int64_t du, int64_t dv, uint32_t alpha, bool blend) {
-    int32_t k = 0;
-    const int64_t limit = int64_t{1} << 30;
-    // 32-bit lanes hold the positions when the whole row stays in range.
-    const int64_t uEnd = u + du * n, vEnd = v + dv * n;
-    const bool narrow = std::abs(u) < limit && std::abs(v) < limit && std::abs(uEnd) < limit && std::abs(vEnd) < limit &&
-                        std::abs(du) < (limit >> 3) && std::abs(dv) < (limit >> 3);
-    if (narrow && s.width >= 2 && s.height >= 2) {
+    constexpr int64_t one = 65536;
+    // Sampled at all: -1 <= i <= width - 1 (and j the same way).
+    int32_t touchFirst = 0, touchLast = n;
+    KeepWithin(u + kSampleShift, du, -one, s.width * one - 1, touchFirst, touchLast);
+    KeepWithin(v + kSampleShift, dv, -one, s.height * one - 1, touchFirst, touchLast);
+    // All four texels inside: 0 <= i <= width - 2.
+    int32_t innerFirst = touchFirst, innerLast = touchLast;
+    KeepWithin(u + kSampleShift, du, 0, (s.width - 1) * one - 1, innerFirst, innerLast);
+    KeepWithin(v + kSampleShift, dv, 0, (s.height - 1) * one - 1, innerFirst, innerLast);
+    if (innerFirst >= innerLast) innerFirst = innerLast = touchFirst;
+    if (!blend) {
+        std::fill(dst, dst + touchFirst, 0u);
+        std::fill(dst + touchLast, dst + n, 0u);
+    }
+    TurnedRowPlain(dst + touchFirst, innerFirst - touchFirst, s, u + du * touchFirst, v + dv * touchFirst, du, dv,
+                   alpha, blend);
+    int32_t k = innerFirst;
+    if (innerLast - innerFirst >= 8) {
+        // Inside the source every position fits 32-bit lanes, and so do eight steps.
         const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i du8 = _mm256_set1_epi32(static_cast<int32_t>(du)), dv8 = _mm256_set1_epi32(static_cast<int32_t>(dv));
-        const __m256i maxI = _mm256_set1_epi32(s.width - 2), maxJ = _mm256_set1_epi32(s.height - 2);
         const __m256i ff = _mm256_set1_epi32(0xFF);
         const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(s.stride));
-        const __m256i zero = _mm256_setzero_si256();  // also: i and j must not fall below it
-        const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-        const __m256i ff16 = _mm256_set1_epi16(0xFF);
-        const __m256i mask16 = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+        const __m256i zero = _mm256_setzero_si256();
         const uint32_t* base = s.pixels;
         // Pixels 0, 1, 4, 5 go to the first pair gathers and 2, 3, 6, 7 to the
         // second, so that the shuffles below give them back in order.
         const __m256i pairOrder = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-        for (; k + 8 <= n; k += 8) {
+        for (; k + 8 <= innerLast; k += 8) {
             const __m256i us = _mm256_add_epi32(
                 _mm256_set1_epi32(static_cast<int32_t>(u + du * k + kSampleShift)), _mm256_mullo_epi32(steps, du8));
             const __m256i vs = _mm256_add_epi32(
                 _mm256_set1_epi32(static_cast<int32_t>(v + dv * k + kSampleShift)), _mm256_mullo_epi32(steps, dv8));
             const __m256i i = _mm256_srai_epi32(us, 16), j = _mm256_srai_epi32(vs, 16);
-            const __m256i outside = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpgt_epi32(i, maxI), _mm256_cmpgt_epi32(zero, i)),
-                _mm256_or_si256(_mm256_cmpgt_epi32(j, maxJ), _mm256_cmpgt_epi32(zero, j)));
-            if (!_mm256_testz_si256(outside, outside)) {
-                for (int32_t e = 0; e < 8; ++e)
-                    TurnedPixel(dst + k + e, s, u + du * (k + e), v + dv * (k + e), alpha, blend);
-                continue;
-            }
             // Neighbouring texels come in pairs: four 64-bit gathers fetch the
             // eight pixels' texel pairs of both rows.
             const __m256i index = _mm256_permutevar8x32_epi32(_mm256_add_epi32(_mm256_mullo_epi32(j, stride), i), pairOrder);
@@ -232,30 +284,86 @@ void TurnedRowPlain(uint32_t* dst, int32_t n, const TurnedSource& s, int64_t u, 
             const __m256i topHi = Lerp16(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), wxHi);
             const __m256i botLo = Lerp16(_mm256_unpacklo_epi8(bl, zero), _mm256_unpacklo_epi8(br, zero), wxLo);
             const __m256i botHi = Lerp16(_mm256_unpackhi_epi8(bl, zero), _mm256_unpackhi_epi8(br, zero), wxHi);
-            __m256i pLo = Lerp16(topLo, botLo, wyLo), pHi = Lerp16(topHi, botHi, wyHi);
-            if (alpha != 255) {
-                pLo = MulChannels(pLo, mask16);
-                pHi = MulChannels(pHi, mask16);
-            }
-            const __m256i p = _mm256_packus_epi16(pLo, pHi);
-            if (!blend || _mm256_testc_si256(p, alphaBits)) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k), p);
-                continue;
-            }
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + k));
-            const __m256i invLo = _mm256_sub_epi16(ff16, AlphaOf(pLo)), invHi = _mm256_sub_epi16(ff16, AlphaOf(pHi));
-            const __m256i dLo = MulChannels(_mm256_unpacklo_epi8(d, zero), invLo);
-            const __m256i dHi = MulChannels(_mm256_unpackhi_epi8(d, zero), invHi);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k),
-                                _mm256_adds_epu8(p, _mm256_packus_epi16(dLo, dHi)));
+            StorePixels(dst + k, Lerp16(topLo, botLo, wyLo), Lerp16(topHi, botHi, wyHi), alpha, blend);
         }
     }
-    TurnedRowPlain(dst + k, n - k, s, u + du * k, v + dv * k, du, dv, alpha, blend);
+    TurnedRowPlain(dst + k, touchLast - k, s, u + du * k, v + dv * k, du, dv, alpha, blend);
+}
+
+// ---- Scaled sampling ----
+
+void SampleRowPlain(uint32_t* out, const uint32_t* row, const int32_t* first, const int32_t* second,
+                    const uint32_t* weight, int32_t n) {
+    for (int32_t c = 0; c < n; ++c) out[c] = Lerp(row[first[c]], row[second[c]], weight[c]);
+}
+
+void BlendRowsPlain(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int32_t n, uint32_t weight,
+                    uint32_t alpha, bool blend) {
+    for (int32_t c = 0; c < n; ++c) {
+        uint32_t p = Lerp(upper[c], lower[c], weight);
+        if (alpha != 255) p = MulPixel(p, alpha);
+        if (!blend || (p >> 24) == 255)
+            dst[c] = p;
+        else if (p != 0)
+            dst[c] = Over(dst[c], p);
+    }
+}
+
+[[gnu::target("avx2")]] void SampleRowAvx2(uint32_t* out, const uint32_t* row, const int32_t* first,
+                                           const int32_t* second, const uint32_t* weight, int32_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const auto* texels = reinterpret_cast<const int*>(row);
+    int32_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        const __m256i a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + c)), 4);
+        const __m256i b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + c)), 4);
+        __m256i wLo, wHi;
+        ChannelWeights(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + c)), wLo, wHi);
+        const __m256i lo = Lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wLo);
+        const __m256i hi = Lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), wHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), _mm256_packus_epi16(lo, hi));
+    }
+    SampleRowPlain(out + c, row, first + c, second + c, weight + c, n - c);
+}
+
+[[gnu::target("avx2")]] void BlendRowsAvx2(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int32_t n,
+                                           uint32_t weight, uint32_t alpha, bool blend) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w16 = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    int32_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + c));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + c));
+        const __m256i any = _mm256_or_si256(a, b);
+        if (_mm256_testz_si256(any, any)) {
+            if (!blend) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + c), zero);
+            continue;
+        }
+        StorePixels(dst + c, Lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w16),
+                    Lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w16), alpha, blend);
+    }
+    BlendRowsPlain(dst + c, upper + c, lower + c, n - c, weight, alpha, blend);
 }
 
 }  // namespace
 
 void UseVectorKernels(bool use) { useVector = use; }
+
+void SampleRow(uint32_t* out, const uint32_t* row, const int32_t* first, const int32_t* second,
+               const uint32_t* weight, int32_t n) {
+    if (useVector && Avx2Available())
+        SampleRowAvx2(out, row, first, second, weight, n);
+    else
+        SampleRowPlain(out, row, first, second, weight, n);
+}
+
+void BlendRows(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int32_t n, uint32_t weight,
+               uint32_t alpha, bool blend) {
+    if (useVector && Avx2Available())
+        BlendRowsAvx2(dst, upper, lower, n, weight, alpha, blend);
+    else
+        BlendRowsPlain(dst, upper, lower, n, weight, alpha, blend);
+}
 
 void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t alpha) {
     if (useVector && Avx2Available())

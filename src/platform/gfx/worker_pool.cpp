@@ -11,8 +11,6 @@ namespace platform::gfx {
 
 namespace {
 
-constexpr int kMaxDefaultThreads = 8;
-
 class WorkerPool {
 public:
     ~WorkerPool() { Stop(); }
@@ -31,31 +29,42 @@ public:
 
     void Run(int count, const std::function<void(int)>& task) {
         if (count <= 0) return;
-        if (count == 1 || Threads() == 1) {
+        const int threads = count == 1 ? 1 : Threads();
+        if (threads == 1) {
             for (int i = 0; i < count; ++i) task(i);
             return;
         }
+        const int helpers = std::min(count, threads) - 1;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             task_ = &task;
             count_ = count;
             next_.store(0);
             pending_ = count;
+            wanted_ = helpers;
+            joined_ = 0;
             ++generation_;
         }
-        wake_.notify_all();
+        jobs_.fetch_add(1, std::memory_order_relaxed);
+        // Only as many workers as the job can use; the rest sleep on.
+        if (helpers == threads - 1)
+            wake_.notify_all();
+        else
+            for (int i = 0; i < helpers; ++i) wake_.notify_one();
         const int ran = Work(task, count);
         std::unique_lock<std::mutex> lock(mutex_);
         pending_ -= ran;
         // Workers still inside the job hold a reference to `task`: wait for them too.
         done_.wait(lock, [&] { return pending_ == 0 && active_ == 0; });
         task_ = nullptr;
+        wanted_ = 0;
     }
+
+    uint64_t Jobs() const { return jobs_.load(std::memory_order_relaxed); }
 
 private:
     static int DefaultThreads() {
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        return std::clamp(cores, 1, kMaxDefaultThreads);
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     }
 
     void Start(int threads) {
@@ -92,9 +101,10 @@ private:
             int count;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return quit_ || (generation_ != seen && task_); });
+                wake_.wait(lock, [&] { return quit_ || (generation_ != seen && task_ && joined_ < wanted_); });
                 if (quit_) return;
                 seen = generation_;
+                ++joined_;
                 task = task_;
                 count = count_;
                 ++active_;
@@ -120,6 +130,9 @@ private:
     std::atomic<int> next_{0};
     int pending_ = 0;
     int active_ = 0;
+    int wanted_ = 0;  // workers the job can use
+    int joined_ = 0;  // workers that took part in it
+    std::atomic<uint64_t> jobs_{0};
 };
 
 WorkerPool& Pool() {
@@ -134,6 +147,7 @@ int DrawThreads() { return Pool().Threads(); }
 
 namespace detail {
 void RunParallel(int count, const std::function<void(int)>& task) { Pool().Run(count, task); }
+uint64_t WorkerJobs() { return Pool().Jobs(); }
 }  // namespace detail
 
 }  // namespace platform::gfx

@@ -84,6 +84,11 @@ bool InitVideo() {
     if ((!driver || !*driver) && !HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     // SDL would turn SIGINT and SIGTERM into quit events; a stuck game must stay killable.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window's own framebuffer is the window system's (on X11 a shared-memory
+    // image), not a texture of an OpenGL renderer: on a software OpenGL that
+    // texture would be uploaded and drawn again for every frame. SDL reads this
+    // once, at the first window surface of the process.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoStarted = true;
     return true;
@@ -95,6 +100,13 @@ bool IsHeadless() {
     if (!name) return true;
     const std::string driver = name;
     return driver == "dummy" || driver == "offscreen";
+}
+
+void ReportVideo(const std::string& how) {
+    static bool reported = false;
+    if (reported || IsHeadless()) return;
+    reported = true;
+    std::fprintf(stderr, "Pantomime: video driver %s, frames through %s\n", SDL_GetCurrentVideoDriver(), how.c_str());
 }
 
 DisplaySize GetDisplaySize() {

@@ -18,6 +18,9 @@ namespace platform::window {
 bool InitVideo();
 // True when the dummy (or offscreen) video driver is in use.
 bool IsHeadless();
+// On a display, writes once per process which video driver runs and how the
+// frames reach the window: "Pantomime: video driver x11, frames through <how>".
+void ReportVideo(const std::string& how);
 
 struct DisplaySize {
     int width = 0;
