@@ -103,3 +103,15 @@ void CGame::DoString(const std::string& text) {
     lua_pcall(L, 0, LUA_MULTRET, 0);
     RaisePendingException();
 }
+
+void CGame::RunConsoleLine(const std::string& line) {
+    if (!luaState) return;
+    lua_State* L = luaState;
+    LuaStackGuard guard(L);
+    // Compile and run errors end the line and are not reported.
+    if (luaL_loadbuffer(L, line.data(), line.size(), line.c_str()) != 0) return;
+    lua_pushcclosure(L, CallCurrentErrorMessage, 0);
+    lua_insert(L, -2);
+    lua_pcall(L, 0, LUA_MULTRET, lua_gettop(L) - 1);
+    RaisePendingException();
+}
