@@ -20,7 +20,7 @@ namespace {
 constexpr int kKeyReturn = 50;
 constexpr int kKeyInsert = 70;
 
-// The console is drawn in opaque white (bytes R, G, B, A).
+// The console draws its glyphs in opaque white.
 constexpr uint32_t kConsoleColour = 0xFFFFFFFFu;
 
 // Phase times are differences of the wrapping 32-bit clock, read as signed.

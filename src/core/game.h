@@ -75,6 +75,10 @@ public:
     // ---- Lua host ----
     // Runs a chunk on the main state; errors are ignored and the stack is left as found.
     void DoString(const std::string& text);
+    // Runs a line typed into the console as a chunk on the main state, named
+    // after the line, with ERRORMESSAGE as its message handler; errors are
+    // ignored and the stack is left as found.
+    void RunConsoleLine(const std::string& line);
 
     // ---- Registries and lookups ----
     AniTemplate* FindAniTemplate(const std::string& name);
@@ -99,7 +103,9 @@ public:
     void ShowConsole(bool visible);
     void ClearConsole();
     void EnableConsole(bool enable);
+    // The console keyboard, once a frame while the console shows.
     void ConsoleInput();
+    // The statistics overlay: the last frame's phase times and registry sizes.
     void DrawStats();
 
     // ---- Random numbers: lo to hi inclusive ----

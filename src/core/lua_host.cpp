@@ -103,3 +103,12 @@ void CGame::DoString(const std::string& text) {
         if (luaL_loadstring(L, text.c_str()) == 0) lua_pcall(L, 0, LUA_MULTRET, 0);
     });
 }
+
+void CGame::RunConsoleLine(const std::string& line) {
+    if (!luaState) return;
+    // Compile and run errors end the line and are not reported.
+    lua_entry::Enter(luaState, [&line](lua_State* L) {
+        if (luaL_loadbuffer(L, line.data(), line.size(), line.c_str()) == 0)
+            lua_entry::CallWithErrorMessage(L, 0, LUA_MULTRET);
+    });
+}

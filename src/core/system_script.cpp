@@ -34,6 +34,9 @@ int setGraphics(lua_State* L) {
     const char* iconFile = OptionalText(L, 6, iconStorage);
     const char* smallIconFile = OptionalText(L, 7, smallIconStorage);
 
+    // A second call shuts the open device down in the graphics device's init:
+    // the console's font, which lives on that device, goes first.
+    if (game.console) game.console->ReleaseFont();
     // Each device opens only after the one before it did.
     bool ok = game.graphicDevice &&
               game.graphicDevice->Init(width, height, fullscreen, nativeMode, title.c_str(), smallIconFile, iconFile);

@@ -46,6 +46,7 @@ TEST(SetGraphics, ASecondCallOpensTheDevicesAgain) {
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     ASSERT_NE(game.console, nullptr);
+    ASSERT_NE(game.console->GlyphTexture(), nullptr);  // built anew on the new device
     EXPECT_EQ(engine.RunFrames(2), 2);
     // A key pressed in the new window reaches the scripts.
     engine.onFrame = [](int frame) {
@@ -54,6 +55,24 @@ TEST(SetGraphics, ASecondCallOpensTheDevicesAgain) {
     EXPECT_EQ(engine.RunFrames(3), 3);
     EXPECT_EQ(engine.Number("hit"), 1);
     EXPECT_FALSE(engine.EndedByGame());
+}
+
+// The console's font lives on the graphics device: a second call releases it
+// before the device closes, and builds it anew on the new device.
+TEST(SetGraphics, ASecondCallReleasesTheConsoleFontBeforeTheDeviceCloses) {
+    EngineFixture engine;
+    ASSERT_TRUE(engine.Start(R"(
+        first = setGraphics(0, 320, 240, 0, 'One')
+        cls() print('kept')
+        second = setGraphics(0, 0, 0, 0, 'No size')
+    )"));
+    CGame& game = engine.Game();
+    EXPECT_EQ(engine.Number("first"), 1);
+    EXPECT_EQ(engine.Number("second"), 0);
+    ASSERT_NE(game.console, nullptr);
+    EXPECT_EQ(game.console->Log(), "kept\n");  // the first call's console stays
+    EXPECT_EQ(game.console->GlyphTexture(), nullptr);
+    EXPECT_EQ(game.console->Draw(0xFFFFFFFFu), platform::gfx::Result::Fail);
 }
 
 TEST(SetGraphics, AFailedStepStopsTheSequenceAndEndsTheGame) {

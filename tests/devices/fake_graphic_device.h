@@ -1,5 +1,6 @@
-// A stand-in graphics device for the input tests: a real (headless) window of
-// its own and a window size the test chooses, nothing drawn.
+// A stand-in graphics device for the input and overlay tests: a real
+// (headless) window of its own and a window size the test chooses; nothing is
+// drawn, but texts are recorded.
 #pragma once
 
 #include "core/game.h"
@@ -8,6 +9,8 @@
 #include "platform/window/window.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -43,7 +46,17 @@ public:
     }
     void Draw3DBox(VImage*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
     void Draw3DQuad(VImage*, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    bool DrawText(const char*, uint32_t, int32_t, int32_t, int32_t, int32_t) override { return false; }
+    struct DrawnText {
+        std::string text;
+        uint32_t colour;
+        int32_t x, y;
+    };
+    // Every DrawText call, in order.
+    std::vector<DrawnText> texts;
+    bool DrawText(const char* text, uint32_t colour, int32_t x, int32_t y, int32_t, int32_t) override {
+        texts.push_back({text ? text : "", colour, x, y});
+        return false;
+    }
     void DrawLine(float, float, float, float, uint32_t) override {}
     bool ImagesCollide(VImage*, int32_t, int32_t, VImage*, int32_t, int32_t) override { return false; }
     void BeginCapture() override {}

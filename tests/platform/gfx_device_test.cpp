@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -258,7 +260,7 @@ TEST(GfxDevice, ScreenTrianglesCoverPixelCentresOnceAndModulateTheTexture) {
     d.device->Clear(gfx::ClearTarget, 0xFFFFFFFFu, 1.0f, 0);
     EXPECT_EQ(d.device->DrawPrimitive(gfx::PrimitiveType::TriangleList, 0, 1), Result::InvalidCall);  // no scene
     d.device->BeginScene();
-    // Untextured: the diffuse colour alone (stage 0 modulates a white "texture").
+    // Untextured: the diffuse colour alone (stage 0 reads a texture it lacks and passes the colour on).
     DrawQuad(d, 2, 2, 6, 5, 0xFF000000u);
     EXPECT_EQ(d.Pixel(2, 2), 0xFF000000u);
     EXPECT_EQ(d.Pixel(5, 4), 0xFF000000u);
@@ -289,6 +291,73 @@ TEST(GfxDevice, ScreenTrianglesCoverPixelCentresOnceAndModulateTheTexture) {
     DrawQuad(d, 30, 20, 34, 24, 0x80FF0000u);  // alpha 128 < 200
     EXPECT_EQ(d.Pixel(33, 21), 0xFFFFFFFFu);
     d.device->EndScene();
+}
+
+// A drawer that sets no stage states of its own (the debug console) finds stage
+// 0 either as the engine opens the device (select the texture, colour and
+// alpha) or as a reset leaves it (modulate texture and diffuse, linear
+// filtering, the alpha test at 8). Both must give the same picture: an
+// untextured black rectangle stays black, and white A4R4G4B4 texels under an
+// opaque white diffuse blend to the same greys, texel for pixel.
+TEST(GfxDevice, ScreenQuadsLookTheSameUnderSelectAndModulateOfStageZero) {
+    using gfx::StageState;
+    using gfx::TextureArg;
+    using gfx::TextureOp;
+    std::vector<uint32_t> pictures[2];
+    for (int modulate = 0; modulate < 2; ++modulate) {
+        SCOPED_TRACE(modulate ? "modulate" : "select");
+        TestDevice d;
+        d.device->SetRenderState(RenderState::AlphaBlendEnable, true);
+        d.device->SetRenderState(RenderState::SrcBlend, gfx::Blend::SrcAlpha);
+        d.device->SetRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+        d.device->SetRenderState(RenderState::AlphaTestEnable, true);
+        const TextureOp op = modulate ? TextureOp::Modulate : TextureOp::SelectArg1;
+        d.device->SetTextureStageState(0, StageState::ColorOp, op);
+        d.device->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
+        d.device->SetTextureStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+        d.device->SetTextureStageState(0, StageState::AlphaOp, op);
+        d.device->SetTextureStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+        d.device->SetTextureStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+        if (modulate) {
+            d.device->SetRenderState(RenderState::AlphaRef, gfx::kAlphaTestReference);
+            d.device->SetRenderState(RenderState::AlphaFunc, gfx::CompareFunc::GreaterEqual);
+            d.device->SetSamplerState(0, gfx::SamplerState::MinFilter, gfx::TextureFilter::Linear);
+            d.device->SetSamplerState(0, gfx::SamplerState::MagFilter, gfx::TextureFilter::Linear);
+        }
+        // Texel (x, y) is white with the alpha nibble 5 x (x + y) (0 stays 0).
+        auto t = gfx::Texture::Create(4, 4, 1, gfx::UsageNone, gfx::Format::A4R4G4B4, gfx::Pool::Managed);
+        ASSERT_TRUE(t);
+        gfx::LockedRect lock;
+        ASSERT_EQ(t->LockRect(0, lock, nullptr, gfx::LockNone), Result::Ok);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                const uint32_t a = std::min(15u, 5 * (x + y));
+                const uint16_t texel = a ? static_cast<uint16_t>(a << 12 | 0x0FFF) : 0;
+                std::memcpy(lock.bits + y * lock.pitch + x * 2, &texel, 2);
+            }
+        t->UnlockRect(0);
+
+        d.device->Clear(gfx::ClearTarget, 0xFFFFFFFFu, 1.0f, 0);
+        d.device->BeginScene();
+        d.device->SetTexture(0, nullptr);
+        DrawQuad(d, 2, 2, 10, 8, 0xFF000000u);
+        d.device->SetTexture(0, t.Get());
+        DrawQuad(d, 4, 3, 8, 7, 0xFFFFFFFFu);
+        d.device->EndScene();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) pictures[modulate].push_back(d.Pixel(x, y));
+
+        EXPECT_EQ(d.Pixel(2, 2), 0xFF000000u);
+        EXPECT_EQ(d.Pixel(9, 7), 0xFF000000u);
+        EXPECT_EQ(d.Pixel(10, 7), 0xFFFFFFFFu);
+        EXPECT_EQ(d.Pixel(2, 8), 0xFFFFFFFFu);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                const uint32_t grey = std::min(15u, 5 * (x + y)) * 17;
+                EXPECT_EQ(d.Pixel(4 + x, 3 + y), 0xFF000000u | grey << 16 | grey << 8 | grey) << x << "," << y;
+            }
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 TEST(GfxDevice, SpaceTrianglesOutsideTheViewVolumeAreLeftOut) {

@@ -1,6 +1,7 @@
 -- The demo game's start script. The engine runs it with examples/demo/bin as
 -- the working directory: balls from the demo's atlas bounce across the window,
--- some of them scaled, turned or growing along their way. Escape ends the demo.
+-- some of them scaled, turned or growing along their way. Escape ends the demo;
+-- Insert shows and hides the debug console with the frame statistics.
 
 local KEY_ESCAPE = 14
 local WIDTH, HEIGHT = 800, 600
@@ -13,6 +14,17 @@ if setGraphics(0, WIDTH, HEIGHT, 0, "Pantomime demo") ~= 1 then
 end
 
 addPath("../data/generated/")
+
+-- The debug console: its log shows what print writes; a line typed into it
+-- runs as Lua when Return is pressed (try: print(random(1, 6))).
+activateConsole(1)
+print("Pantomime demo")
+print("Escape ends the demo, Insert hides this console.")
+memrep()
+-- Without a display nobody presses Insert: the console shows from the start.
+if headless then
+    showConsole(1)
+end
 
 -- The group "Cursor" is mapped to layer 0 from the start, so templates whose
 -- names hold it are drawn there (in sub-layers above the cursor's own).

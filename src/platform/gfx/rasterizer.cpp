@@ -37,6 +37,11 @@ public:
             const auto& st = states_.stage[s];
             const auto colourOp = static_cast<TextureOp>(st[static_cast<size_t>(StageState::ColorOp)]);
             if (colourOp == TextureOp::Disable) break;
+            // A stage that reads its texture first but has none bound acts as a
+            // disabled one: the colour so far (the diffuse colour at stage 0)
+            // goes on unchanged, whether the stage selects or modulates.
+            const auto arg1 = static_cast<TextureArg>(st[static_cast<size_t>(StageState::ColorArg1)]);
+            if (arg1 == TextureArg::Texture && !textures_.pixels[s]) break;
             const auto alphaOp = static_cast<TextureOp>(st[static_cast<size_t>(StageState::AlphaOp)]);
             const Colour texel = Sample(s, u, v);
             auto arg = [&](StageState which) {
@@ -69,7 +74,8 @@ public:
 private:
     uint32_t Render(RenderState s) const { return states_.render[static_cast<size_t>(s)]; }
 
-    // A texel of stage s at (u, v), wrapped; a stage without texture is opaque white.
+    // A texel of stage s at (u, v), wrapped; a stage without texture (read as
+    // its second argument) is opaque white.
     Colour Sample(uint32_t s, double u, double v) const {
         const uint32_t* pixels = textures_.pixels[s];
         if (!pixels) return {};
