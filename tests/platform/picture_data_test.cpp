@@ -5,6 +5,7 @@
 // read at all. Icons go the same way.
 #include "platform/gfx/image_file.h"
 #include "platform/window/icon.h"
+#include "support/jpeg_writer.h"
 #include "support/peak_memory.h"
 #include "support/plain_image_writer.h"
 #include "support/temp_dir.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -38,22 +38,6 @@ TestPicture Sample() {
     picture.Set(1, 0, 0xFFF0E0D0);
     picture.Set(2, 1, 0xFF00FF00);
     return picture;
-}
-
-std::string JpegOf(const TestPicture& picture) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return {};
-    for (int32_t y = 0; y < picture.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, &picture.pixels[y * picture.width],
-                    static_cast<size_t>(picture.width) * 4);
-    TempDir dir;
-    const std::string path = dir.Path() + "/picture.jpg";
-    const bool saved = IMG_SaveJPG(surface, path.c_str(), 100) == 0;
-    SDL_FreeSurface(surface);
-    if (!saved) return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void Patch16(std::string& bytes, size_t at, uint32_t value, bool bigEndian = false) {
@@ -114,7 +98,7 @@ const Claim kClaims[] = {
      }},
     {"JPEG",
      [](uint32_t w, uint32_t h) {
-         std::string jpeg = JpegOf(SolidPicture(3, 2, kLossyColour));
+         std::string jpeg = EncodeJpeg(SolidPicture(3, 2, kLossyColour));
          for (size_t at = 2; at + 9 <= jpeg.size(); at += 2 + (uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]))) {
              const uint8_t marker = static_cast<uint8_t>(jpeg[at + 1]);
              if (marker == 0xC0 || marker == 0xC2) {
