@@ -2,11 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace platform::window {
 
@@ -134,69 +132,48 @@ bool ReadTgaHeader(const uint8_t* data, size_t size, PictureHeader& out) {
     return true;
 }
 
-// SDL2_image's allocations go through these while a decode is under way on
-// this thread: then what they take in all is held to the decode's budget.
+// SDL2_image's allocations go through these, which hand them on to SDL's own
+// allocator. While a decode is under way on this thread, what its large
+// blocks ask for in all is held to the decode's budget (frees give nothing
+// back: a decoder's large blocks are few, its surface the largest). Small
+// blocks are never refused: SDL's own error reports need them, and one that
+// fails in the middle of a report starts another.
+constexpr size_t kSmallBlockBytes = size_t{64} << 10;
 thread_local bool budgeted = false;
 thread_local size_t budgetLeft = 0;
 
-bool Charge(void* block) {
-    const size_t bytes = malloc_usable_size(block);
+SDL_malloc_func originalMalloc = nullptr;
+SDL_calloc_func originalCalloc = nullptr;
+SDL_realloc_func originalRealloc = nullptr;
+SDL_free_func originalFree = nullptr;
+
+bool Charge(size_t bytes) {
+    if (!budgeted || bytes < kSmallBlockBytes) return true;
     if (bytes > budgetLeft) return false;
     budgetLeft -= bytes;
     return true;
 }
 
-void* BudgetedMalloc(size_t size) {
-    void* block = std::malloc(size);
-    if (block && budgeted && !Charge(block)) {
-        std::free(block);
-        return nullptr;
-    }
-    return block;
+void* SDLCALL BudgetedMalloc(size_t size) { return Charge(size) ? originalMalloc(size) : nullptr; }
+
+void* SDLCALL BudgetedCalloc(size_t count, size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    return Charge(count * size) ? originalCalloc(count, size) : nullptr;
 }
 
-void* BudgetedCalloc(size_t count, size_t size) {
-    void* block = std::calloc(count, size);
-    if (block && budgeted && !Charge(block)) {
-        std::free(block);
-        return nullptr;
-    }
-    return block;
-}
+void* SDLCALL BudgetedRealloc(void* old, size_t size) { return Charge(size) ? originalRealloc(old, size) : nullptr; }
 
-void* BudgetedRealloc(void* old, size_t size) {
-    if (!budgeted) return std::realloc(old, size);
-    const size_t before = old ? malloc_usable_size(old) : 0;
-    if (size > before && size - before > budgetLeft) return nullptr;
-    void* block = std::realloc(old, size);
-    if (block) {
-        const size_t after = malloc_usable_size(block);
-        budgetLeft = after > before ? budgetLeft - std::min(budgetLeft, after - before) : budgetLeft + (before - after);
-    }
-    return block;
-}
+void SDLCALL BudgetedFree(void* block) { originalFree(block); }
 
-void BudgetedFree(void* block) {
-    if (block && budgeted) budgetLeft += malloc_usable_size(block);
-    std::free(block);
-}
-
-// Installed once, and only over SDL's own use of the C library's allocator,
-// so that blocks SDL made before are freed alike.
+// Installed once, before the program starts threads (SDL may allocate on
+// threads of its own), over the allocator SDL was built with.
 bool InstallBudgetedAllocator() {
-    static bool installed = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        SDL_malloc_func originalMalloc = nullptr;
-        SDL_calloc_func originalCalloc = nullptr;
-        SDL_realloc_func originalRealloc = nullptr;
-        SDL_free_func originalFree = nullptr;
-        SDL_GetOriginalMemoryFunctions(&originalMalloc, &originalCalloc, &originalRealloc, &originalFree);
-        if (originalMalloc != &std::malloc || originalFree != &std::free) return;
-        installed = SDL_SetMemoryFunctions(&BudgetedMalloc, &BudgetedCalloc, &BudgetedRealloc, &BudgetedFree) == 0;
-    });
-    return installed;
+    SDL_GetOriginalMemoryFunctions(&originalMalloc, &originalCalloc, &originalRealloc, &originalFree);
+    if (!originalMalloc || !originalCalloc || !originalRealloc || !originalFree) return false;
+    return SDL_SetMemoryFunctions(&BudgetedMalloc, &BudgetedCalloc, &BudgetedRealloc, &BudgetedFree) == 0;
 }
+
+const bool budgetInstalled = InstallBudgetedAllocator();
 
 struct BudgetScope {
     explicit BudgetScope(size_t bytes) {
@@ -254,8 +231,7 @@ bool DecodePictureData(const uint8_t* data, size_t size, uint32_t largestSide, P
     {
         // The decoder's surface (at most four bytes a pixel) and its own
         // tables; a palette picture with a colour key may be copied once more.
-        const bool limited = InstallBudgetedAllocator();
-        BudgetScope budget(limited ? static_cast<size_t>(2 * pictureBytes + (size_t{1} << 20)) : SIZE_MAX);
+        BudgetScope budget(budgetInstalled ? static_cast<size_t>(2 * pictureBytes + (size_t{1} << 20)) : SIZE_MAX);
         SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
         if (!rw) return false;
         surface = DecodeWithSdl(header.format, rw);
