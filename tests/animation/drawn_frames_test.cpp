@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -212,7 +211,9 @@ TEST_F(DrawnFramesTest, ACompositionsAnimationIsPlacedAsTheAnimationAlone) {
         CAnimation* a = Play(p);
         Capture();
         const std::vector<uint32_t> alone = pixels_;
-        ASSERT_NE(std::count(alone.begin(), alone.end(), kWhite), 0);
+        bool drawn = false;
+        for (uint32_t pixel : alone) drawn = drawn || pixel == kWhite;
+        ASSERT_TRUE(drawn);
         a->ownerComposeName = "intro";
         a->composeTransform = platform::gfx::Identity();
         Capture();
