@@ -105,8 +105,8 @@ AtReadResult ReadStreamTextures(FileSource& source, int32_t count, bool keep, At
     if (count < 0) return AtReadResult::Malformed;
     if (keep)
         content.textures.reserve(content.textures.size() +
-                                 std::min<size_t>(static_cast<size_t>(count), source.Remaining() / kLeastStreamImageBytes));
-    for (int32_t i = 0; i < count && source.Remaining() >= kLeastStreamImageBytes; ++i) {
+                                 std::min<size_t>(static_cast<size_t>(count), *source.Remaining() / kLeastStreamImageBytes));
+    for (int32_t i = 0; i < count && *source.Remaining() >= kLeastStreamImageBytes; ++i) {
         OwnedTextureHolder holder = image_device::ReadStreamTexture(source.File());
         source.Resync();
         if (keep) content.textures.push_back(std::move(holder));
@@ -120,7 +120,7 @@ AtReadResult ReadSizedTextures(BinarySource& source, int32_t count, bool keep, A
     if (count < 0) return AtReadResult::Malformed;
     if (keep)
         content.textures.reserve(content.textures.size() +
-                                 std::min<size_t>(static_cast<size_t>(count), source.Remaining() / kSizeFieldBytes));
+                                 std::min<size_t>(static_cast<size_t>(count), *source.Remaining() / kSizeFieldBytes));
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < count; ++i) {
         int32_t size = 0;

@@ -8,7 +8,7 @@
 
 bool BinarySource::CanHold(int64_t count, uint64_t itemSize) const {
     if (count < 0) return false;
-    return itemSize == 0 || static_cast<uint64_t>(count) <= Remaining() / itemSize;
+    return itemSize == 0 || static_cast<uint64_t>(count) <= *Remaining() / itemSize;
 }
 
 FileSource::FileSource(std::FILE* file) : file_(file) {
@@ -43,7 +43,7 @@ bool FileSource::Skip(uint64_t size) {
     return true;
 }
 
-uint64_t FileSource::Remaining() const { return size_ - position_; }
+std::optional<uint64_t> FileSource::Remaining() const { return size_ - position_; }
 
 bool ContentSource::Fill(std::istream& stream, uint64_t limit) {
     blocks_.clear();
@@ -75,7 +75,7 @@ bool ContentSource::Fill(std::istream& stream, uint64_t limit) {
 }
 
 bool ContentSource::Read(void* data, size_t size) {
-    if (size > Remaining()) return false;
+    if (size > *Remaining()) return false;
     auto* out = static_cast<uint8_t*>(data);
     while (size > 0) {
         const size_t block = static_cast<size_t>(position_ / kBlockBytes);
@@ -90,7 +90,7 @@ bool ContentSource::Read(void* data, size_t size) {
 }
 
 bool ContentSource::Skip(uint64_t size) {
-    if (size > Remaining()) return false;
+    if (size > *Remaining()) return false;
     position_ += size;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <istream>
+#include <optional>
 #include <vector>
 
 class BinarySource {
@@ -17,8 +18,8 @@ public:
     virtual bool Read(void* data, size_t size) = 0;
     // Passes over exactly `size` bytes; false when fewer are left.
     virtual bool Skip(uint64_t size) = 0;
-    // The bytes left.
-    virtual uint64_t Remaining() const = 0;
+    // The bytes left (every source knows them).
+    virtual std::optional<uint64_t> Remaining() const = 0;
 
     bool ReadInt32(int32_t& value) { return Read(&value, sizeof value); }
     // False for a negative count and for `count` items of `itemSize` bytes that
@@ -37,7 +38,7 @@ public:
     explicit FileSource(std::FILE* file);
     bool Read(void* data, size_t size) override;
     bool Skip(uint64_t size) override;
-    uint64_t Remaining() const override;
+    std::optional<uint64_t> Remaining() const override;
     void Resync();
     std::FILE* File() const { return file_; }
 
@@ -58,7 +59,7 @@ public:
     bool Fill(std::istream& stream, uint64_t limit);
     bool Read(void* data, size_t size) override;
     bool Skip(uint64_t size) override;
-    uint64_t Remaining() const override { return size_ - position_; }
+    std::optional<uint64_t> Remaining() const override { return size_ - position_; }
 
 private:
     static constexpr size_t kBlockBytes = size_t{1} << 20;

@@ -88,7 +88,7 @@ bool ImageContainer::ReadImageFrames(FileSource& source, int32_t frameCount) {
     for (int32_t i = 0; i < frameCount; ++i) {
         int32_t offset[2] = {};
         // Each frame needs at least an image signature after its offset pair.
-        if (!source.Read(offset, sizeof offset) || source.Remaining() < 8) return false;
+        if (!source.Read(offset, sizeof offset) || *source.Remaining() < 8) return false;
         OwnedImage image = image_device::ReadStreamImage(source.File(), offset[0], offset[1]);
         source.Resync();
         if (image) images.push_back(std::move(image));

@@ -15,7 +15,7 @@ TEST(ContentSource, HoldsAStreamUpToItsLimitAndReadsAcrossBlocks) {
     std::istringstream stream(bytes);
     ContentSource source;
     ASSERT_TRUE(source.Fill(stream, bytes.size()));
-    EXPECT_EQ(source.Remaining(), bytes.size());
+    EXPECT_EQ(*source.Remaining(), bytes.size());
 
     const size_t block = size_t{1} << 20;
     ASSERT_TRUE(source.Skip(block - 3));
@@ -27,17 +27,17 @@ TEST(ContentSource, HoldsAStreamUpToItsLimitAndReadsAcrossBlocks) {
     EXPECT_FALSE(source.Read(last, 5 > sizeof last ? sizeof last + 1 : 5));
     ASSERT_TRUE(source.Read(last, sizeof last));
     EXPECT_EQ(std::string(last, sizeof last), bytes.substr(bytes.size() - 4));
-    EXPECT_EQ(source.Remaining(), 0u);
+    EXPECT_EQ(*source.Remaining(), 0u);
     EXPECT_FALSE(source.Skip(1));
 
     // One byte more than the limit, and nothing is kept.
     std::istringstream larger(bytes);
     ContentSource limited;
     EXPECT_FALSE(limited.Fill(larger, bytes.size() - 1));
-    EXPECT_EQ(limited.Remaining(), 0u);
+    EXPECT_EQ(*limited.Remaining(), 0u);
     std::istringstream empty;
     EXPECT_TRUE(limited.Fill(empty, 16));
-    EXPECT_EQ(limited.Remaining(), 0u);
+    EXPECT_EQ(*limited.Remaining(), 0u);
 }
 
 }  // namespace
