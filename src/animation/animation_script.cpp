@@ -17,9 +17,6 @@ using namespace script_args;
 namespace {
 
 // Optional arguments are present by count; a nil that is present reads as 0.
-int32_t IntOr(lua_State* L, int index, int32_t absent) {
-    return lua_gettop(L) >= index ? Int(L, index) : absent;
-}
 float FloatOr(lua_State* L, int index, float absent) {
     return lua_gettop(L) >= index ? static_cast<float>(Number(L, index)) : absent;
 }
