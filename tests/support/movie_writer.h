@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct ColourMovie {
     MovieSpec spec;
     int32_t tolerance;  // how far a colour channel may come back from what was encoded
 };
+// Test names show the file.
+inline void PrintTo(const ColourMovie& movie, std::ostream* out) { *out << movie.fileName; }
+
 // The same four pictures in two containers and codecs: MPEG-4 in AVI (32 x 24,
 // lossy) and FFV1 in Matroska (31 x 21: rows that need padding, lossless) with
 // a sound track (ToneSample).
