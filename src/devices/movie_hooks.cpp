@@ -61,7 +61,7 @@ void CGame::UpdateMovie() {
 
 void CGame::DrawMovie() {
     const MovieParameters& p = moviePlayer->parameters;
-    if (!moviePlaying || !moviePlayer->movieTexture) return;
+    if (!moviePlaying || !moviePlayer->MovieTexture) return;
     // No video connected (yet): its size is unknown, there is nothing to draw.
     if (p.videoWidth <= 0 || p.videoHeight <= 0) return;
     auto* device = dynamic_cast<CD3DGraphicDevice*>(graphicDevice);
@@ -69,7 +69,7 @@ void CGame::DrawMovie() {
     float scaleX = static_cast<float>(p.width) / static_cast<float>(p.videoWidth);
     float scaleY = static_cast<float>(p.height) / static_cast<float>(p.videoHeight);
     if (scaleX < 0.01f || scaleY < 0.01f) scaleX = scaleY = 1.0f;
-    device->DrawTextureEx(moviePlayer->movieTexture.Get(), 0, 0, 0, 0, p.videoWidth, p.videoHeight, p.x, p.y, 0, 0,
+    device->DrawTextureEx(moviePlayer->MovieTexture.Get(), 0, 0, 0, 0, p.videoWidth, p.videoHeight, p.x, p.y, 0, 0,
                           scaleX, scaleY, 0, 0, p.alpha, 0.0f, 0, 0);
 }
 

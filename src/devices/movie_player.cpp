@@ -36,17 +36,17 @@ MoviePlayer::~MoviePlayer() {
 
 video::Result MoviePlayer::CreateMovieTexture(gfx::Device* device, uint32_t width, uint32_t height) {
     // Made once for the whole run: a movie that plays keeps drawing into it.
-    if (movieTexture) return video::Result::Ok;
+    if (MovieTexture) return video::Result::Ok;
     if (!device) return video::Result::Fail;
     gfx::Result why = gfx::Result::Ok;
-    movieTexture = device->CreateTexture(width, height, 1, gfx::UsageNone, gfx::Format::X8R8G8B8, gfx::Pool::Managed,
+    MovieTexture = device->CreateTexture(width, height, 1, gfx::UsageNone, gfx::Format::X8R8G8B8, gfx::Pool::Managed,
                                          &why);
-    if (!movieTexture) {
+    if (!MovieTexture) {
         ShowVideoError("Could not create the D3DX texture!  hr=0x%x", static_cast<unsigned>(why));
         return video::Result::Fail;
     }
     gfx::SurfaceDesc desc;
-    if (const gfx::Result got = movieTexture->GetLevelDesc(0, desc); got != gfx::Result::Ok) {
+    if (const gfx::Result got = MovieTexture->GetLevelDesc(0, desc); got != gfx::Result::Ok) {
         ShowVideoError("Could not get level Description of D3DX texture! hr = 0x%x", static_cast<unsigned>(got));
         return video::Result::Fail;
     }
@@ -65,17 +65,17 @@ video::Result MoviePlayer::BuildMovieGraph() {
     // The whole texture black before the first picture.
     gfx::SurfaceDesc desc;
     gfx::LockedRect lock;
-    if (!movieTexture || movieTexture->GetLevelDesc(0, desc) != gfx::Result::Ok ||
-        movieTexture->LockRect(0, lock, nullptr, 0) != gfx::Result::Ok)
+    if (!MovieTexture || MovieTexture->GetLevelDesc(0, desc) != gfx::Result::Ok ||
+        MovieTexture->LockRect(0, lock, nullptr, 0) != gfx::Result::Ok)
         return video::Result::Fail;
     std::memset(lock.bits, 0, static_cast<size_t>(lock.pitch) * desc.height);
-    movieTexture->UnlockRect(0);
+    MovieTexture->UnlockRect(0);
 
     if (video::Failed(video::Graph::Create(graphBuilder))) return video::Result::Fail;
 
     video::Result hr = video::Result::Ok;
     try {
-        rendererFilter = std::make_shared<CTextureRenderer>(movieTexture, parameters, hr);
+        rendererFilter = std::make_shared<CTextureRenderer>(MovieTexture, parameters, hr);
     } catch (const std::bad_alloc&) {
         hr = video::Result::OutOfMemory;
     }
@@ -159,4 +159,4 @@ void MoviePlayer::ResumeMovie() {
     if (mediaControl) mediaControl->Run();
 }
 
-void MoviePlayer::ReleaseMovieTexture() { movieTexture = nullptr; }
+void MoviePlayer::ReleaseMovieTexture() { MovieTexture = nullptr; }

@@ -59,7 +59,7 @@ public:
     void ReleaseMovieTexture();
 
     MovieParameters parameters;
-    platform::gfx::Ref<platform::gfx::Texture> movieTexture;
+    platform::gfx::Ref<platform::gfx::Texture> MovieTexture;
 
     // The graph's parts, each held while the graph lives.
     std::shared_ptr<platform::video::Graph> graphBuilder;

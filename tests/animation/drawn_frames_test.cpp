@@ -6,10 +6,10 @@
 #include "animation_fixture.h"
 
 #include "devices/graphic_device.h"
+#include "support/frame_capture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
@@ -66,21 +66,10 @@ protected:
     }
 
     // One draw pass into the capture; the pixels as A8R8G8B8 values, top row first.
-    void Capture() {
-        VGraphicDevice* device = Game().graphicDevice;
-        device->BeginCapture();
-        Game().Draw();
-        CaptureBitmap bitmap;
-        device->EndCaptureToBitmap(0, 0, kScreenWidth, kScreenHeight, bitmap);
-        ASSERT_NE(bitmap.bits, nullptr);
-        pixels_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-        for (int32_t row = 0; row < kScreenHeight; ++row)
-            std::memcpy(&pixels_[static_cast<size_t>(kScreenHeight - 1 - row) * kScreenWidth],
-                        bitmap.bits.get() + static_cast<size_t>(row) * kScreenWidth * 4, kScreenWidth * 4u);
-    }
-    uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * kScreenWidth + x]; }
+    void Capture() { ASSERT_TRUE(capture_.Take(Game())); }
+    uint32_t At(int32_t x, int32_t y) const { return capture_.At(x, y); }
 
-    std::vector<uint32_t> pixels_;
+    FrameCapture capture_{kScreenWidth, kScreenHeight};
 };
 
 TEST_F(DrawnFramesTest, LayersThenSubLayersThenSlotsAndTheCursorOnTop) {

@@ -10,12 +10,11 @@
 #include "platform/gfx/device.h"
 #include "platform/video/manual_streaming.h"
 #include "platform/window/window.h"
+#include "support/frame_capture.h"
 #include "support/movie_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -28,14 +27,6 @@ constexpr int32_t kScreenHeight = 120;
 // What the capture shows where a movie is expected.
 constexpr int32_t kNothing = -1;  // transparent: no movie drawn
 constexpr int32_t kOther = -2;    // drawn, but none of the movie's pictures
-
-bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)) >
-            tolerance)
-            return false;
-    return true;
-}
 
 class MovieTest : public animation_test::AnimationTest {
 protected:
@@ -68,19 +59,8 @@ protected:
     }
 
     // One draw pass into the capture.
-    void Capture() {
-        VGraphicDevice* device = Game().graphicDevice;
-        device->BeginCapture();
-        Game().Draw();
-        CaptureBitmap bitmap;
-        device->EndCaptureToBitmap(0, 0, kScreenWidth, kScreenHeight, bitmap);
-        ASSERT_NE(bitmap.bits, nullptr);
-        pixels_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-        for (int32_t row = 0; row < kScreenHeight; ++row)
-            std::memcpy(&pixels_[static_cast<size_t>(kScreenHeight - 1 - row) * kScreenWidth],
-                        bitmap.bits.get() + static_cast<size_t>(row) * kScreenWidth * 4, kScreenWidth * 4u);
-    }
-    uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * kScreenWidth + x]; }
+    void Capture() { ASSERT_TRUE(capture_.Take(Game())); }
+    uint32_t At(int32_t x, int32_t y) const { return capture_.At(x, y); }
 
     // Which picture of `movie` the capture shows at (x, y), its own size.
     int32_t ShownAt(const ColourMovie& movie, int32_t x = 0, int32_t y = 0) {
@@ -88,9 +68,9 @@ protected:
         const uint32_t top = At(x + movie.spec.width / 2, y + 1);
         const uint32_t bottom = At(x + movie.spec.width / 2, y + movie.spec.height - 2);
         if (top == 0 && bottom == 0) return kNothing;
-        if (!Near(bottom, 0xFF000000u, movie.tolerance)) return kOther;
+        if (!ColourNear(bottom, 0xFF000000u, movie.tolerance)) return kOther;
         for (int32_t i = 0; i < kMovieFrames; ++i)
-            if (Near(top, kMovieColours[i], movie.tolerance)) return i;
+            if (ColourNear(top, kMovieColours[i], movie.tolerance)) return i;
         return kOther;
     }
 
@@ -119,7 +99,7 @@ protected:
     // goes on by the real clock until the engine shuts down.
     std::optional<video::ManualStreaming> streaming{std::in_place};
     std::function<void(int)> perFrame;
-    std::vector<uint32_t> pixels_;
+    FrameCapture capture_{kScreenWidth, kScreenHeight};
 };
 
 class MovieEachContainerTest : public MovieTest, public ::testing::WithParamInterface<ColourMovie> {};
@@ -264,9 +244,9 @@ TEST_F(MovieTest, TheMovieIsScaledOnlyWhenBothSidesAreGiven) {
                    std::to_string(c.height) + ")");
         engine.RunFrames(1);
         Capture();
-        EXPECT_TRUE(Near(At(x + c.drawnWidth - 1, y + 1), kMovieColours[0], movie.tolerance));
+        EXPECT_TRUE(ColourNear(At(x + c.drawnWidth - 1, y + 1), kMovieColours[0], movie.tolerance));
         EXPECT_EQ(At(x + c.drawnWidth, y + 1), 0u);
-        EXPECT_TRUE(Near(At(x + 1, y + c.drawnHeight - 1), 0xFF000000u, movie.tolerance));
+        EXPECT_TRUE(ColourNear(At(x + 1, y + c.drawnHeight - 1), 0xFF000000u, movie.tolerance));
         EXPECT_EQ(At(x + 1, y + c.drawnHeight), 0u);
         EXPECT_EQ(At(x - 1, y + 1), 0u);
     }
@@ -350,7 +330,7 @@ TEST_F(MovieTest, WithoutADeviceAMovieHasNoTextureAndEndsAtOnce) {
     Game().graphicDevice->Shutdown();
     Game().ReleaseMovieTexture();
     engine.RunFrames(1);
-    EXPECT_EQ(Game().moviePlayer->movieTexture.Get(), nullptr);
+    EXPECT_EQ(Game().moviePlayer->MovieTexture.Get(), nullptr);
     engine.Lua("playMovie('" + Path(Avi()) + "')");
     EXPECT_TRUE(Game().moviePlaying);
     engine.RunFrames(1);

@@ -94,38 +94,36 @@ TEST(TextureRendererTest, PublishesTheVideoSizeAndPadsSourceRowsToFourBytes) {
     }
 }
 
-TEST(TextureRendererTest, CopiesThePictureUprightAndOpaque) {
-    MovieParameters parameters;
-    video::Result result;
-    gfx::Ref<gfx::Texture> texture = MakeTexture(16, 16);
-    CTextureRenderer renderer(texture, parameters, result);
-    // An odd width: every row carries one padding byte the copy must skip.
-    const video::MediaType type = VideoType(5, 3);
-    renderer.SetMediaType(&type);
-    std::vector<uint8_t> bytes = Picture(5, 3, renderer.SourcePitch());
-    video::MediaSample sample(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
-    ASSERT_EQ(renderer.DoRenderSample(&sample), video::Result::Ok);
-    for (int32_t y = 0; y < 3; ++y)
-        for (int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(Texel(*texture, x, y), 0xFF00005Au | uint32_t(x) << 16 | uint32_t(y) << 8) << x << "," << y;
-    EXPECT_EQ(Texel(*texture, 5, 0), 0u) << "nothing beyond the picture";
-    EXPECT_EQ(Texel(*texture, 0, 3), 0u);
-}
-
-TEST(TextureRendererTest, APictureLargerThanTheTextureKeepsItsTopLeftPart) {
-    MovieParameters parameters;
-    video::Result result;
-    // The texture's memory ends with its last row: a copy past it would be caught.
-    gfx::Ref<gfx::Texture> texture = MakeTexture(4, 2);
-    CTextureRenderer renderer(texture, parameters, result);
-    const video::MediaType type = VideoType(7, 5);
-    renderer.SetMediaType(&type);
-    std::vector<uint8_t> bytes = Picture(7, 5, renderer.SourcePitch());
-    video::MediaSample sample(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
-    ASSERT_EQ(renderer.DoRenderSample(&sample), video::Result::Ok);
-    for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            EXPECT_EQ(Texel(*texture, x, y), 0xFF00005Au | uint32_t(x) << 16 | uint32_t(y) << 8) << x << "," << y;
+TEST(TextureRendererTest, CopiesThePictureUprightAndOpaqueAndCutsItAtTheTexturesEdge) {
+    const struct {
+        const char* what;
+        uint32_t textureWidth, textureHeight;
+        int32_t width, height;
+    } cases[] = {
+        // An odd width: every row carries a padding byte the copy must skip.
+        {"inside", 16, 16, 5, 3},
+        // The texture's memory ends with its last row: a copy past it would be caught.
+        {"larger than the texture", 4, 2, 7, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MovieParameters parameters;
+        video::Result result;
+        gfx::Ref<gfx::Texture> texture = MakeTexture(c.textureWidth, c.textureHeight);
+        CTextureRenderer renderer(texture, parameters, result);
+        const video::MediaType type = VideoType(c.width, c.height);
+        renderer.SetMediaType(&type);
+        std::vector<uint8_t> bytes = Picture(c.width, c.height, renderer.SourcePitch());
+        video::MediaSample sample(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+        ASSERT_EQ(renderer.DoRenderSample(&sample), video::Result::Ok);
+        // The top-left part of the picture that fits; nothing beyond it.
+        for (int32_t y = 0; y < static_cast<int32_t>(c.textureHeight); ++y)
+            for (int32_t x = 0; x < static_cast<int32_t>(c.textureWidth); ++x) {
+                const bool shown = x < c.width && y < c.height;
+                EXPECT_EQ(Texel(*texture, x, y), shown ? 0xFF00005Au | uint32_t(x) << 16 | uint32_t(y) << 8 : 0u)
+                    << x << "," << y;
+            }
+    }
 }
 
 TEST(TextureRendererTest, RefusesWhatItCannotCopy) {

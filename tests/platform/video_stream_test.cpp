@@ -31,10 +31,10 @@ protected:
     // matches no colour, or its bottom half is not black.
     std::optional<int32_t> Shown(const Picture& p) const {
         const int32_t tolerance = GetParam().tolerance;
-        if (!Near(p.At(p.width / 2, p.height - 2), 0xFF000000u, tolerance)) return std::nullopt;
+        if (!ColourNear(p.At(p.width / 2, p.height - 2), 0xFF000000u, tolerance)) return std::nullopt;
         for (int32_t i = 0; i < kMovieFrames; ++i)
-            if (Near(p.At(p.width / 2, 1), kMovieColours[i], tolerance) &&
-                Near(p.At(1, p.height / 4), kMovieColours[i], tolerance))
+            if (ColourNear(p.At(p.width / 2, 1), kMovieColours[i], tolerance) &&
+                ColourNear(p.At(1, p.height / 4), kMovieColours[i], tolerance))
                 return i;
         return std::nullopt;
     }

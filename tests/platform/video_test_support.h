@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -116,15 +115,6 @@ inline BuiltGraph BuildGraph(const std::string& file, bool refuse = false) {
     built.graph->QueryMediaPosition(built.position);
     built.graph->QueryMediaEvent(built.events);
     return built;
-}
-
-// Whether two A8R8G8B8 colours differ by at most `tolerance` in every channel.
-inline bool Near(uint32_t a, uint32_t b, int32_t tolerance) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int32_t ca = static_cast<int32_t>((a >> shift) & 0xFF), cb = static_cast<int32_t>((b >> shift) & 0xFF);
-        if (std::abs(ca - cb) > tolerance) return false;
-    }
-    return true;
 }
 
 }  // namespace video_test

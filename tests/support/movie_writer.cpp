@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -220,6 +221,14 @@ std::vector<ColourMovie> ColourMovies() {
     mkv.soundRate = kToneRate;
     mkv.sound = ToneSample;
     return {{"colours.avi", avi, 12}, {"colours.mkv", mkv, 0}};
+}
+
+bool ColourNear(uint32_t a, uint32_t b, int32_t tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int32_t ca = static_cast<int32_t>((a >> shift) & 0xFF), cb = static_cast<int32_t>((b >> shift) & 0xFF);
+        if (std::abs(ca - cb) > tolerance) return false;
+    }
+    return true;
 }
 
 int32_t ToneAmplitude(int32_t picture) { return 4000 * (picture + 1); }

@@ -44,6 +44,10 @@ struct ColourMovie {
     MovieSpec spec;
     int32_t tolerance;  // how far a colour channel may come back from what was encoded
 };
+// Whether two A8R8G8B8 colours differ by at most `tolerance` in every channel
+// (what a lossy codec brings back).
+bool ColourNear(uint32_t a, uint32_t b, int32_t tolerance);
+
 // Test names show the file.
 inline void PrintTo(const ColourMovie& movie, std::ostream* out) { *out << movie.fileName; }
 
