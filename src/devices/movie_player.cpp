@@ -59,6 +59,8 @@ video::Result MoviePlayer::CreateMovieTexture(gfx::Device* device, uint32_t widt
 }
 
 video::Result MoviePlayer::BuildMovieGraph() {
+    // Nothing of an earlier graph may stay (its parts would answer for the new one).
+    ReleaseMovieGraph();
     // Until a video connects there is nothing to draw.
     parameters.videoWidth = parameters.videoHeight = 0;
 
