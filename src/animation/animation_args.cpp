@@ -10,8 +10,6 @@ using script_args::Int;
 using script_args::Number;
 using script_args::String;
 
-int32_t IntOr(lua_State* L, int index, int32_t absent) { return lua_gettop(L) >= index ? Int(L, index) : absent; }
-
 float FloatOr(lua_State* L, int index, float absent) {
     return lua_gettop(L) >= index ? static_cast<float>(Number(L, index)) : absent;
 }

@@ -3,6 +3,8 @@
 // argument, and the sheet and handler names of the playing functions.
 #pragma once
 
+#include "core/script_args.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,7 +13,7 @@ struct lua_State;
 namespace animation_args {
 
 // Optional arguments are present by count; a nil that is present reads as 0.
-int32_t IntOr(lua_State* L, int index, int32_t absent);
+using script_args::IntOr;
 float FloatOr(lua_State* L, int index, float absent);
 
 // The text of the functions that take their name part as the last argument;

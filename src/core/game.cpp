@@ -5,6 +5,7 @@
 #include "core/scenario.h"
 #include "devices/graphic_device.h"
 #include "devices/input_device.h"
+#include "devices/movie_player.h"
 #include "platform/clock/clock.h"
 #include "platform/dll/dll.h"
 #include "platform/window/window.h"
@@ -28,7 +29,10 @@ int32_t Elapsed(uint32_t value) { return static_cast<int32_t>(value); }
 
 }  // namespace
 
-CGame::CGame() : dlls(std::make_unique<platform::dll::HandleTable>()) { randomGenerator = RandomCreate(); }
+CGame::CGame()
+    : dlls(std::make_unique<platform::dll::HandleTable>()), moviePlayer(std::make_unique<MoviePlayer>()) {
+    randomGenerator = RandomCreate();
+}
 
 CGame::~CGame() = default;
 

@@ -40,6 +40,7 @@ class Scenario;
 class Walker;
 class WaveGraph;
 class VirusBoard;
+class MoviePlayer;
 namespace platform::dll {
 class HandleTable;
 }
@@ -129,6 +130,12 @@ public:
     void DrawImageFrame(CAnimation& animation, int32_t alpha, int32_t frame, int32_t x, int32_t y);
 
     // ---- Movie (defined by the movie player) ----
+    // Stops a movie that plays, then plays `fileName` (loops 0: endless) at
+    // the draw pass's `layer`, at (x, y) in the given size (0: its own).
+    void PlayMovie(const std::string& fileName, bool wait, int32_t loops, int32_t layer, int32_t x, int32_t y,
+                   int32_t width, int32_t height, int32_t alpha);
+    // Ends the movie that plays and releases its waiting scenario.
+    void StopMovie();
     void CreateMovieTexture();
     void ReleaseMovieGraph();
     void ReleaseMovieTexture();
@@ -252,6 +259,8 @@ public:
     std::vector<CStreamAnimation*> streamAnimations;
     // The libraries the scripts loaded, by the handles they were given.
     std::unique_ptr<platform::dll::HandleTable> dlls;
+    // The movie player: its parameters, texture and graph.
+    std::unique_ptr<MoviePlayer> moviePlayer;
 
 private:
     void FreeScenarios();

@@ -17,6 +17,8 @@ lua_Number Number(lua_State* L, int index) { return lua_tonumber(L, index); }
 
 int32_t Int(lua_State* L, int index) { return ToInt32(lua_tonumber(L, index)); }
 
+int32_t IntOr(lua_State* L, int index, int32_t absent) { return lua_gettop(L) >= index ? Int(L, index) : absent; }
+
 bool Flag(lua_State* L, int index) {
     if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) != 0;
     return lua_tonumber(L, index) == 1.0;

@@ -18,6 +18,9 @@ int32_t ToInt32(lua_Number value);
 lua_Number Number(lua_State* L, int index);
 // The same, truncated to int32 by ToInt32.
 int32_t Int(lua_State* L, int index);
+// An optional argument: present by count (a nil that is present reads as 0),
+// `absent` when the call has fewer arguments.
+int32_t IntOr(lua_State* L, int index, int32_t absent);
 // A flag: the boolean true, or a non-boolean whose number is exactly 1.
 bool Flag(lua_State* L, int index);
 // A name or text: a string, or a number as its text; anything else is empty.

@@ -1,6 +1,7 @@
 #include "core/script_registry.h"
 #include "devices/camera_script.h"
 #include "devices/input_script.h"
+#include "devices/movie_script.h"
 #include "devices/print_script.h"
 
 #include <array>
@@ -13,6 +14,9 @@ std::span<const ScriptFunction> DevicesScriptFunctions() {
         SCRIPT_FUNCTION(mouseDown),
         SCRIPT_FUNCTION(mouseXY),
         SCRIPT_FUNCTION(mouseXYSpeed),
+        SCRIPT_FUNCTION(playMovie),
+        SCRIPT_FUNCTION(stopMovie),
+        SCRIPT_FUNCTION(isMoviePlaing),
         SCRIPT_FUNCTION(camera_Up),
         SCRIPT_FUNCTION(camera_Down),
         SCRIPT_FUNCTION(camera_Left),

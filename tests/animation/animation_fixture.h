@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "devices/graphic_device.h"
 #include "resources/image_container.h"
+#include "support/frame_capture.h"
 #include "support/at_file_writer.h"
 #include "support/engine_fixture.h"
 #include "support/plain_image_writer.h"
@@ -76,20 +77,9 @@ protected:
     }
     // One draw pass into the capture: the screen's pixels as A8R8G8B8 values, top row first.
     std::vector<uint32_t> CaptureScreen() {
-        VGraphicDevice* device = Game().graphicDevice;
-        device->BeginCapture();
-        Game().Draw();
-        CaptureBitmap bitmap;
-        device->EndCaptureToBitmap(0, 0, screenWidth_, screenHeight_, bitmap);
-        std::vector<uint32_t> pixels(static_cast<size_t>(screenWidth_) * screenHeight_, 0);
-        EXPECT_NE(bitmap.bits, nullptr);
-        if (!bitmap.bits) return pixels;
-        // The bitmap's rows run bottom-up.
-        const size_t rowBytes = static_cast<size_t>(screenWidth_) * 4;
-        for (int32_t row = 0; row < screenHeight_; ++row)
-            std::memcpy(&pixels[static_cast<size_t>(screenHeight_ - 1 - row) * screenWidth_],
-                        bitmap.bits.get() + static_cast<size_t>(row) * rowBytes, rowBytes);
-        return pixels;
+        testing_support::FrameCapture capture(screenWidth_, screenHeight_);
+        EXPECT_TRUE(capture.Take(Game()));
+        return capture.Pixels();
     }
 
     // Writes data/<name> and returns the name to give to a template.

@@ -1,7 +1,8 @@
 -- The demo game's start script. The engine runs it with examples/demo/bin as
 -- the working directory: balls from the demo's atlas bounce across the window,
--- some of them scaled, turned or growing along their way. Escape ends the demo;
--- Insert shows and hides the debug console with the frame statistics.
+-- some of them scaled, turned or growing along their way, and a short movie
+-- loops in a corner. Escape ends the demo; Insert shows and hides the debug
+-- console with the frame statistics.
 
 local KEY_ESCAPE = 14
 local WIDTH, HEIGHT = 800, 600
@@ -56,6 +57,15 @@ for i, b in ipairs(balls) do
     playAni("Cursor_ball", false, 0, true, 1, 4, 1 + i % 3, b[1], b[2], b[3], b[4], b[5], b[6],
             9999999, 0, "", "", "ball" .. i, b[7], b[8], b[9], 32, 63, 255, b[10])
 end
+
+-- The movie loops for ever in the top right corner, above the balls and below
+-- the cursor. It starts from a scenario: the movie's texture is made when the
+-- frame loop starts, after this script.
+-- playMovie(file, wait, loops, layer, x, y, width, height, alpha)
+function startMovie()
+    playMovie("../data/generated/demo.avi", false, 0, -1, WIDTH - 170, 10)
+end
+playScn("startMovie", 0, 1)
 
 function watchKeys()
     if keyHit(KEY_ESCAPE) > 0 then
