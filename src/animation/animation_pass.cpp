@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using animation_math::TruncToInt32;
 using animation_math::WrapAdd;
@@ -46,11 +47,17 @@ bool UpdateAniMovement(CAnimation& a, uint32_t now) {
     else if (a.scaleMode == kScaleFixed)
         speedFactor = std::fabs(a.scaleA);
 
-    const int32_t distance = TruncToInt32(a.speed * speedFactor * static_cast<float>(elapsed)) / 1000;
-    if (a.pathLength > static_cast<float>(distance) && a.speed > 0.0f) {
-        const float travelled = static_cast<float>(distance);
-        a.x = WrapAdd(a.startX, WrapMul(TruncToInt32(a.ratioX * travelled), a.signX));
-        a.y = WrapAdd(a.startY, WrapMul(TruncToInt32(a.ratioY * travelled), a.signY));
+    // The distance in whole pixels: the product truncated, then divided by
+    // 1000 toward zero. Taken in full, not as an int32 (which would wrap a
+    // product past its range into a distance far behind the start, and the
+    // run would never end); a product that is not finite ends the run.
+    const float travel = a.speed * speedFactor * static_cast<float>(elapsed);
+    const float distance = std::isfinite(travel)
+                               ? static_cast<float>(std::trunc(std::trunc(static_cast<double>(travel)) / 1000.0))
+                               : std::numeric_limits<float>::infinity();
+    if (a.pathLength > distance && a.speed > 0.0f) {
+        a.x = WrapAdd(a.startX, WrapMul(TruncToInt32(a.ratioX * distance), a.signX));
+        a.y = WrapAdd(a.startY, WrapMul(TruncToInt32(a.ratioY * distance), a.signY));
         return false;
     }
 

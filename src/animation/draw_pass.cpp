@@ -6,6 +6,7 @@
 #include "animation/image_frames.h"
 #include "core/game.h"
 #include "devices/d3d_graphic_device.h"
+#include "devices/frame_placement.h"
 #include "devices/texture_loader.h"
 #include "resources/image_container.h"
 
@@ -16,9 +17,6 @@ namespace {
 // The movie's layers other than a layer of the grid.
 constexpr int32_t kMovieAfterAllLayers = -1;
 constexpr int32_t kMovieOnTop = -2;
-
-// Degrees to radians, as a double.
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 bool HasGraphics(const CAnimation& a) {
     const ImageContainer* container = a.Container();
@@ -114,16 +112,10 @@ void CGame::DrawAtlasFrameTransformed(CAnimation& a, int32_t alpha, int32_t fram
     gfx::Texture* texture = AtlasTexture(container, *r);
     if (!texture) return;
     const ScaleFactors s = IsScaledMode(a.scaleMode) ? a.GetScale() : ScaleFactors{};
-    const float hx = static_cast<float>(r->hotspotX), hy = static_cast<float>(r->hotspotY);
-    const float px = static_cast<float>(a.pivotX), py = static_cast<float>(a.pivotY);
-    const float cx = px - hx, cy = py - hy;
     // The placement of the animation's own position, then the composition's.
-    gfx::Matrix m = gfx::Multiply(gfx::Scaling(s.x, s.y, 1.0f), gfx::Translation(-s.x * cx, -s.y * cy, 0.0f));
-    m = gfx::Multiply(m, gfx::RotationZ(static_cast<float>(a.rotation * kDegreesToRadians)));
-    m = gfx::Multiply(m, gfx::Translation(s.x * cx, s.y * cy, 0.0f));
-    m = gfx::Multiply(m, gfx::Translation(s.x * hx + static_cast<float>(a.x) - s.x * px,
-                                          s.y * hy + static_cast<float>(a.y) - s.y * py, 0.0f));
-    m = gfx::Multiply(m, a.composeTransform);
+    const gfx::Matrix own = FramePlacement(s.x, s.y, r->hotspotX, r->hotspotY, a.pivotX, a.pivotY, a.rotation,
+                                           static_cast<float>(a.x), static_cast<float>(a.y));
+    const gfx::Matrix m = gfx::Multiply(own, a.composeTransform);
     device->DrawTextureMatrix(texture, r->x, r->y, r->width, r->height, m, alpha);
 }
 

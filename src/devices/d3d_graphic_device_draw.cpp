@@ -2,6 +2,7 @@
 #include "devices/d3d_graphic_device.h"
 
 #include "devices/d3d_image.h"
+#include "devices/frame_placement.h"
 #include "devices/texture_rect.h"
 #include "devices/tiles_collide.h"
 
@@ -13,8 +14,6 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-// Degrees to radians, as a double.
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 // Text is laid out in a rectangle reaching this far right of and below its corner.
 constexpr int32_t kTextExtent = 2000;
 
@@ -31,25 +30,6 @@ uint32_t SpriteColour(int32_t alpha) { return static_cast<uint32_t>(alpha) << 24
 uint32_t DeviceColour(uint32_t colour) {
     const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF, a = colour >> 24;
     return gfx::Argb(a, r, g, b);
-}
-
-// The frame placement of every sprite draw: the frame, scaled by (sx, sy) and
-// turned by the angle about its pivot (px, py), with the pivot at (x, y); the
-// source lies at the frame offset (hx, hy). S * Tb * R * Ta * Tf in the
-// row-vector convention (S acts first).
-gfx::Matrix Placement(float sx, float sy, int32_t hx, int32_t hy, int32_t px, int32_t py, float angle, float x,
-                      float y, bool scaled) {
-    // Differences of script values are taken in 64 bits: they cannot wrap.
-    const float bx = sx * static_cast<float>(int64_t{hx} - px), by = sy * static_cast<float>(int64_t{hy} - py);
-    const gfx::Matrix tb = gfx::Translation(bx, by, 0.0f);
-    const gfx::Matrix r = gfx::RotationZ(static_cast<float>(angle * kDegreesToRadians));
-    const gfx::Matrix ta =
-        gfx::Translation(sx * static_cast<float>(int64_t{px} - hx), sy * static_cast<float>(int64_t{py} - hy), 0.0f);
-    const gfx::Matrix tf = gfx::Translation(x + bx, y + by, 0.0f);
-    gfx::Matrix m = scaled ? gfx::Multiply(gfx::Scaling(sx, sy, 1.0f), tb) : tb;
-    m = gfx::Multiply(m, r);
-    m = gfx::Multiply(m, ta);
-    return gfx::Multiply(m, tf);
 }
 
 // The source rectangle of a texture draw, cut to the texture's first level.
@@ -80,9 +60,9 @@ bool CD3DGraphicDevice::DrawImageRotated(VImage* image, int32_t x, int32_t y, in
     if (!device || !image) return static_cast<bool>(device);
     int32_t hx = 0, hy = 0;
     image->GetSize(hx, hy);
-    const gfx::Matrix m = Placement(1.0f, 1.0f, hx, hy, pivotX, pivotY, angle,
-                                    static_cast<float>(int64_t{x} + letterboxX),
-                                    static_cast<float>(int64_t{y} + letterboxY), false);
+    const gfx::Matrix m = FramePlacement(1.0f, 1.0f, hx, hy, pivotX, pivotY, angle,
+                                         static_cast<float>(int64_t{x} + letterboxX),
+                                         static_cast<float>(int64_t{y} + letterboxY));
     return DrawSprite(static_cast<CD3DImage*>(image)->GetTexture(), nullptr, m, alpha);
 }
 
@@ -93,16 +73,16 @@ bool CD3DGraphicDevice::DrawImageEx(VImage* image, int32_t x, int32_t y, int32_t
     int32_t hx = 0, hy = 0;
     image->GetSize(hx, hy);
     // This draw adds no letterbox offset.
-    const gfx::Matrix m = Placement(scaleX, scaleY, hx, hy, pivotX, pivotY, angle, static_cast<float>(x),
-                                    static_cast<float>(y), true);
+    const gfx::Matrix m = FramePlacement(scaleX, scaleY, hx, hy, pivotX, pivotY, angle, static_cast<float>(x),
+                                         static_cast<float>(y));
     return DrawSprite(static_cast<CD3DImage*>(image)->GetTexture(), nullptr, m, alpha);
 }
 
 bool CD3DGraphicDevice::DrawTexture(gfx::Texture* texture, int32_t hotspotX, int32_t hotspotY, int32_t srcX,
                                     int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y, int32_t,
                                     int32_t, int32_t alpha, float angle, int32_t pivotX, int32_t pivotY) {
-    gfx::Matrix m = Placement(1.0f, 1.0f, hotspotX, hotspotY, pivotX, pivotY, angle, static_cast<float>(x),
-                              static_cast<float>(y), true);
+    gfx::Matrix m = FramePlacement(1.0f, 1.0f, hotspotX, hotspotY, pivotX, pivotY, angle, static_cast<float>(x),
+                                   static_cast<float>(y));
     m.m[3][0] += static_cast<float>(letterboxX);
     m.m[3][1] += static_cast<float>(letterboxY);
     const gfx::Rect source = SourceOf(texture, srcX, srcY, srcWidth, srcHeight);
@@ -113,8 +93,8 @@ bool CD3DGraphicDevice::DrawTextureEx(gfx::Texture* texture, int32_t hotspotX, i
                                       int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t x, int32_t y,
                                       int32_t, int32_t, float scaleX, float scaleY, int32_t pivotX, int32_t pivotY,
                                       int32_t alpha, float angle, int32_t, int32_t) {
-    gfx::Matrix m = Placement(scaleX, scaleY, hotspotX, hotspotY, pivotX, pivotY, angle, static_cast<float>(x),
-                              static_cast<float>(y), true);
+    gfx::Matrix m = FramePlacement(scaleX, scaleY, hotspotX, hotspotY, pivotX, pivotY, angle, static_cast<float>(x),
+                                   static_cast<float>(y));
     m.m[3][0] += static_cast<float>(letterboxX);
     m.m[3][1] += static_cast<float>(letterboxY);
     const gfx::Rect source = SourceOf(texture, srcX, srcY, srcWidth, srcHeight);

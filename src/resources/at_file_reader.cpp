@@ -1,5 +1,6 @@
 #include "resources/at_file_reader.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -54,8 +55,8 @@ bool SkipSegments(BinarySource& source, int32_t count) {
 bool ReadAt30Shape(BinarySource& source, int32_t polygonCount, CollisionShape& shape) {
     float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
     float maxX = -std::numeric_limits<float>::max(), maxY = -std::numeric_limits<float>::max();
-    shape.solids.reserve(source.ReserveFor(polygonCount));
-    shape.holes.reserve(source.ReserveFor(polygonCount));
+    shape.solids.reserve(static_cast<size_t>(polygonCount));
+    shape.holes.reserve(static_cast<size_t>(polygonCount));
     for (int32_t i = 0; i < polygonCount; ++i) {
         int32_t kind = 0, segmentCount = 0;
         if (!source.ReadInt32(kind) || !source.ReadInt32(segmentCount)) return false;
@@ -96,12 +97,16 @@ bool ReadCt30Group(BinarySource& source, std::vector<CollisionPolygon>* keep) {
     return true;
 }
 
+// Texture images are read while the data holds them. A count larger than the
+// images that follow leaves the missing ones out: a frame that names one draws
+// nothing, as one whose image could not be read. Reading stops at less than a
+// signature's worth of data; every image read takes at least that much.
 AtReadResult ReadStreamTextures(FileSource& source, int32_t count, bool keep, AtContent& content) {
-    if (!source.CanHold(count, kLeastStreamImageBytes)) return AtReadResult::Malformed;
-    if (keep) content.textures.reserve(content.textures.size() + static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        // A count larger than the images that follow is a damaged file, not a missing texture.
-        if (*source.Remaining() < kLeastStreamImageBytes) return AtReadResult::Malformed;
+    if (count < 0) return AtReadResult::Malformed;
+    if (keep)
+        content.textures.reserve(content.textures.size() +
+                                 std::min<size_t>(static_cast<size_t>(count), *source.Remaining() / kLeastStreamImageBytes));
+    for (int32_t i = 0; i < count && *source.Remaining() >= kLeastStreamImageBytes; ++i) {
         OwnedTextureHolder holder = image_device::ReadStreamTexture(source.File());
         source.Resync();
         if (keep) content.textures.push_back(std::move(holder));
@@ -109,18 +114,22 @@ AtReadResult ReadStreamTextures(FileSource& source, int32_t count, bool keep, At
     return AtReadResult::Ok;
 }
 
+// Textures stored with their byte count, read while the data holds them: the
+// first whose count or bytes are not all there ends the list.
 AtReadResult ReadSizedTextures(BinarySource& source, int32_t count, bool keep, AtContent& content) {
-    if (!source.CanHold(count, kSizeFieldBytes)) return AtReadResult::Malformed;
-    if (keep) content.textures.reserve(content.textures.size() + source.ReserveFor(count));
+    if (count < 0) return AtReadResult::Malformed;
+    if (keep)
+        content.textures.reserve(content.textures.size() +
+                                 std::min<size_t>(static_cast<size_t>(count), *source.Remaining() / kSizeFieldBytes));
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < count; ++i) {
         int32_t size = 0;
-        if (!source.ReadInt32(size) || !source.CanHold(size, 1)) return AtReadResult::Malformed;
+        if (!source.ReadInt32(size) || !source.CanHold(size, 1)) break;
         if (!keep) {
-            if (!source.Skip(static_cast<uint64_t>(size))) return AtReadResult::Malformed;
+            source.Skip(static_cast<uint64_t>(size));
             continue;
         }
-        if (!source.ReadRecords(bytes, size)) return AtReadResult::Malformed;
+        source.ReadRecords(bytes, size);
         content.textures.push_back(image_device::TextureFromMemory(bytes.data(), bytes.size()));
     }
     return AtReadResult::Ok;
@@ -162,8 +171,8 @@ AtReadResult ReadAt30Frames(BinarySource& source, const AtHeader& header, AtPart
         return r;
     const int32_t frameCount = header.frameCount;
     if (!source.CanHold(frameCount, kLeastAt30FrameBytes)) return AtReadResult::Malformed;
-    if (parts.frames) content.frames.reserve(source.ReserveFor(frameCount));
-    if (parts.shapes) content.shapes.reserve(source.ReserveFor(frameCount));
+    if (parts.frames) content.frames.reserve(static_cast<size_t>(frameCount));
+    if (parts.shapes) content.shapes.reserve(static_cast<size_t>(frameCount));
     for (int32_t i = 0; i < frameCount; ++i) {
         ImageFrameRecord record;
         int32_t polygonCount = 0;

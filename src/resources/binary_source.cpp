@@ -2,19 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 bool BinarySource::CanHold(int64_t count, uint64_t itemSize) const {
     if (count < 0) return false;
-    const std::optional<uint64_t> left = Remaining();
-    if (!left) return true;
-    return itemSize == 0 || static_cast<uint64_t>(count) <= *left / itemSize;
-}
-
-size_t BinarySource::ReserveFor(int64_t count) const {
-    if (count <= 0) return 0;
-    if (Remaining()) return static_cast<size_t>(count);
-    return static_cast<size_t>(std::min<int64_t>(count, kUnknownSizeChunk));
+    return itemSize == 0 || static_cast<uint64_t>(count) <= *Remaining() / itemSize;
 }
 
 FileSource::FileSource(std::FILE* file) : file_(file) {
@@ -51,18 +45,52 @@ bool FileSource::Skip(uint64_t size) {
 
 std::optional<uint64_t> FileSource::Remaining() const { return size_ - position_; }
 
-bool StreamSource::Read(void* data, size_t size) {
-    if (size == 0) return true;
-    stream_.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<size_t>(stream_.gcount()) == size;
+bool ContentSource::Fill(std::istream& stream, uint64_t limit) {
+    blocks_.clear();
+    size_ = position_ = 0;
+    char scratch[1 << 16];
+    for (;;) {
+        stream.read(scratch, sizeof scratch);
+        const size_t got = static_cast<size_t>(stream.gcount());
+        if (got > limit - size_) break;
+        // Every block but the last is full; the last grows with what comes.
+        for (size_t taken = 0; taken < got;) {
+            if (blocks_.empty() || blocks_.back().size() == kBlockBytes) blocks_.emplace_back();
+            std::vector<uint8_t>& block = blocks_.back();
+            const size_t chunk = std::min(got - taken, kBlockBytes - block.size());
+            if (block.size() + chunk > block.capacity())
+                block.reserve(std::min(kBlockBytes, std::max(block.size() + chunk, 2 * block.capacity())));
+            block.insert(block.end(), scratch + taken, scratch + taken + chunk);
+            taken += chunk;
+        }
+        size_ += got;
+        if (got < sizeof scratch) {
+            if (stream.bad()) break;
+            return true;
+        }
+    }
+    blocks_.clear();
+    size_ = 0;
+    return false;
 }
 
-bool StreamSource::Skip(uint64_t size) {
-    char scratch[4096];
+bool ContentSource::Read(void* data, size_t size) {
+    if (size > *Remaining()) return false;
+    auto* out = static_cast<uint8_t*>(data);
     while (size > 0) {
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(size, sizeof scratch));
-        if (!Read(scratch, chunk)) return false;
+        const size_t block = static_cast<size_t>(position_ / kBlockBytes);
+        const size_t at = static_cast<size_t>(position_ % kBlockBytes);
+        const size_t chunk = std::min(size, blocks_[block].size() - at);
+        std::memcpy(out, blocks_[block].data() + at, chunk);
+        out += chunk;
         size -= chunk;
+        position_ += chunk;
     }
+    return true;
+}
+
+bool ContentSource::Skip(uint64_t size) {
+    if (size > *Remaining()) return false;
+    position_ += size;
     return true;
 }

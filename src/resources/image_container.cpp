@@ -22,6 +22,17 @@ int32_t GzipContentMagic(const std::string& path) {
     return magic;
 }
 
+// The content of a zt30 or ut30 file is read whole through the gzip stream
+// before any of it is taken, so that its counts are checked against its size
+// as a plain file's are. A compressed file may expand up to this much; one
+// that gives more is taken as damaged.
+constexpr uint64_t kMostGzipContentBytes = uint64_t{256} << 20;
+
+bool ReadGzipContent(const std::string& path, ContentSource& content) {
+    igzstream stream(path.c_str(), std::ios::in | std::ios::binary);
+    return content.Fill(stream, kMostGzipContentBytes);
+}
+
 // Every magic test of an at file prints the magic it looks at.
 bool IsMagic(int32_t magic, int32_t wanted) {
     std::printf("MagicNum %d", magic);
@@ -122,10 +133,9 @@ bool ImageContainer::LoadAtFile(const std::string& path, int32_t requestedMode) 
     if (IsMagic(gzipMagic, kMagicZt30) || gzipMagic == kMagicUt30) {
         file.reset();
         kind = kImageKindAt30;
-        igzstream stream(path.c_str(), std::ios::in | std::ios::binary);
-        StreamSource source(stream);
+        ContentSource source;
         AtHeader header;
-        result = ReadAtHeader(source, header);
+        result = ReadGzipContent(path, source) ? ReadAtHeader(source, header) : AtReadResult::Malformed;
         if (result == AtReadResult::Ok) result = ReadAt30Frames(source, header, parts, content);
         if (result == AtReadResult::Ok)
             result = ReadTextures(source, TextureStorage::Sized, header.textureCount, keepTextures, content);
@@ -186,9 +196,8 @@ void ImageContainer::Complete(const std::string& path, bool wantShapes) {
     if (const int32_t gzipMagic = GzipContentMagic(path); gzipMagic == kMagicZt30 || gzipMagic == kMagicUt30) {
         // Compressed or not, these are read through the gzip stream as at load.
         file.reset();
-        igzstream stream(path.c_str(), std::ios::in | std::ios::binary);
-        StreamSource source(stream);
-        result = ReadAtHeader(source, header);
+        ContentSource source;
+        result = ReadGzipContent(path, source) ? ReadAtHeader(source, header) : AtReadResult::Malformed;
         if (result == AtReadResult::Ok)
             result = ReadAt30Frames(source, header, {false, false, wantShapes}, content);
         if (result == AtReadResult::Ok && !wantShapes)

@@ -26,12 +26,53 @@ constexpr int32_t kHighlighted = 1;
 // A draw of the C library's generator below `count` (count >= 1).
 int32_t Draw(int32_t count) { return std::rand() % count; }
 
+// The colours 0 to count - 1 not yet taken for a block's palette, in
+// ascending order: Take(k) removes the k-th of them, as taking an entry out of
+// that list would, in logarithmic time (a binary indexed tree of the colours
+// still there), so that a palette costs what its draws do.
+class ColourList {
+public:
+    explicit ColourList(int32_t count) : tree_(static_cast<size_t>(count) + 1, 0), size_(count) {
+        for (int32_t i = 1; i <= count; ++i) {
+            tree_[i] += 1;
+            const int32_t parent = i + (i & -i);
+            if (parent <= count) tree_[parent] += tree_[i];
+        }
+        while (top_ * 2 <= count) top_ *= 2;
+    }
+    int32_t Size() const { return size_; }
+    int32_t Take(int32_t k) {
+        int32_t at = 0, left = k + 1;
+        for (int32_t step = top_; step > 0; step /= 2) {
+            if (at + step < static_cast<int32_t>(tree_.size()) && tree_[at + step] < left) {
+                at += step;
+                left -= tree_[at];
+            }
+        }
+        Add(at + 1, -1);
+        --size_;
+        return at;
+    }
+    void PutBack(int32_t colour) {
+        Add(colour + 1, 1);
+        ++size_;
+    }
+
+private:
+    void Add(int32_t i, int32_t delta) {
+        for (; i < static_cast<int32_t>(tree_.size()); i += i & -i) tree_[i] += delta;
+    }
+    std::vector<int32_t> tree_;
+    int32_t size_;
+    int32_t top_ = 1;
+};
+
 }  // namespace
 
 bool VirusBoard::WithinLimits(int32_t width, int32_t height, int32_t colours, int32_t n) {
-    return width >= kBlockSize && width <= kMaxWidth && width % kBlockSize == 0 &&
-           height >= kBlockSize && height <= kMaxHeight && height % kBlockSize == 0 &&
-           n >= 1 && n <= colours && colours <= kMaxColours;
+    return width >= kBlockSize && width % kBlockSize == 0 && height >= kBlockSize && height <= kMaxHeight &&
+           height % kBlockSize == 0 && n >= 1 && n <= colours &&
+           int64_t{width} * height * colours <= kMostCellsTimesColours;
 }
 
 bool VirusBoard::Init(int32_t newWidth, int32_t newHeight, int32_t newColours, int32_t n) {
@@ -57,18 +98,13 @@ bool VirusBoard::Init(int32_t newWidth, int32_t newHeight, int32_t newColours, i
 void VirusBoard::FillBlocks(int32_t n) {
     const int32_t blocks = CellCount() / kCellsPerBlock;
     const int32_t blocksPerRow = width / kBlockSize;
-    std::vector<int32_t> unused;
+    ColourList unused(colours);
     std::vector<int32_t> palette;
     for (int32_t b = 0; b < blocks; ++b) {
         // n distinct colours, drawn one by one from those not yet taken, in order.
-        unused.resize(colours);
-        for (int32_t c = 0; c < colours; ++c) unused[c] = c;
+        for (int32_t colour : palette) unused.PutBack(colour);
         palette.clear();
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t pick = Draw(static_cast<int32_t>(unused.size()));
-            palette.push_back(unused[pick]);
-            unused.erase(unused.begin() + pick);
-        }
+        for (int32_t k = 0; k < n; ++k) palette.push_back(unused.Take(Draw(unused.Size())));
         // Blocks fill the board left to right, one row of blocks after another;
         // their nine cells are drawn row by row.
         const int32_t top = (b / blocksPerRow) * kBlockSize;

@@ -14,15 +14,17 @@ public:
     static constexpr int32_t kComputer = -2;
 
     // The sizes the board is designed for: 3 x 3 blocks, ten rows of blocks at
-    // most. The width and colour caps keep a board (and the palette drawn for
-    // each of its blocks) small enough to build within a frame.
+    // most. What a board costs grows with its cells times its colours (its
+    // memory with the cells, a greedy turn floods once per colour, the block
+    // palettes draw from the colours); kMostCellsTimesColours, far beyond any
+    // board a game plays, keeps that within a frame.
     static constexpr int32_t kBlockSize = 3;
     static constexpr int32_t kMaxHeight = 30;
-    static constexpr int32_t kMaxWidth = 300;
-    static constexpr int32_t kMaxColours = 1000;
+    static constexpr int64_t kMostCellsTimesColours = int64_t{1} << 24;
 
     // True when Init can build a board of these sizes: width and height
-    // multiples of 3 within the limits above, 1 <= n <= colours <= kMaxColours.
+    // multiples of 3, width at least 3, height from 3 to kMaxHeight,
+    // 1 <= n <= colours, and width x height x colours at most kMostCellsTimesColours.
     static bool WithinLimits(int32_t width, int32_t height, int32_t colours, int32_t n);
 
     // An empty board (no cells): every operation leaves it unchanged and every

@@ -20,8 +20,12 @@ struct [[gnu::packed]] WalkEdgeRecord {
 };
 static_assert(sizeof(WalkEdgeRecord) == 44, "stored as 44 bytes in walk-area files");
 
-// Border edges and piece edges of a region that can enclose anything.
+// A border or piece of edges must have this many to enclose anything; one of
+// no edges at all is read as none (a count of 0 reads nothing).
 constexpr int32_t kMinPolygonEdges = 3;
+
+// Counts of edges the reader takes: none, or enough to enclose something.
+bool IsEdgeCount(int32_t count) { return count == 0 || count >= kMinPolygonEdges; }
 
 // Reads the records of a walk-area file held in memory; every read checks the
 // bytes that are really there.
@@ -87,14 +91,13 @@ public:
         int32_t edgeCount = 0;
         int32_t pieceCount = 0;
         if (!ReadInt32(edgeCount) || !ReadInt32(pieceCount)) return false;
-        if (edgeCount < kMinPolygonEdges || pieceCount < 0) return false;
+        if (!IsEdgeCount(edgeCount) || pieceCount < 0) return false;
         if (static_cast<size_t>(edgeCount) > Remaining() / sizeof(WalkEdgeRecord)) return false;
         if (!ReadEdges(walker, mode, edgeCount, region.edges)) return false;
         if (static_cast<size_t>(pieceCount) > Remaining() / kMinPieceSize) return false;
         for (int32_t i = 0; i < pieceCount; ++i) {
             int32_t pieceEdges = 0;
-            if (!ReadCount(pieceEdges, sizeof(WalkEdgeRecord)) || pieceEdges < kMinPolygonEdges)
-                return false;
+            if (!ReadCount(pieceEdges, sizeof(WalkEdgeRecord)) || !IsEdgeCount(pieceEdges)) return false;
             WalkPolygon piece;
             if (!ReadEdges(walker, mode, pieceEdges, piece.edges)) return false;
             // A region stored as one piece is its own convex piece.
@@ -103,10 +106,9 @@ public:
         return true;
     }
 
-    static constexpr size_t kMinPieceSize =
-        sizeof(int32_t) + kMinPolygonEdges * sizeof(WalkEdgeRecord);
-    static constexpr size_t kMinRegionSize =
-        2 * sizeof(int32_t) + kMinPolygonEdges * sizeof(WalkEdgeRecord);
+    // The least a piece and a region take: their counts.
+    static constexpr size_t kMinPieceSize = sizeof(int32_t);
+    static constexpr size_t kMinRegionSize = 2 * sizeof(int32_t);
 
 private:
     size_t Remaining() const { return bytes_.size() - offset_; }

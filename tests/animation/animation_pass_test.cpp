@@ -117,12 +117,16 @@ TEST_F(AnimationPassTest, MovementRunsInFloatAndEndsShortOfTheEndPoint) {
         {"fps 0", 0, 0, 300, 400, 100, 0, 1, kScaleNone, 1, {{1000, 60, 80}, {4999, 299, 399}, {5000, kGone, 0}}, 0},
         {"fps 0, stepped", 0, 0, 300, 400, 100, 2, 1, kScaleNone, 1, {{1000, 60, 80, 1000}, {2500, 150, 200, 2500}},
          0},
-        // Scale mode 1 with A = B divides by zero: the speed factor is infinite,
-        // the distance is no int32 value and converts to INT32_MIN, which
-        // / 1000 is -2147483 px. The animation stands far behind its start and
-        // never arrives.
-        {"scale mode 1 with A = B", 0, 0, 300, 400, 100, 0, 1, kScaleByY, 1,
-         {{0, -1288489, -1717986}, {1000, -1288489, -1717986}, {100000, -1288489, -1717986}}},
+        // Scale mode 1 with A = B divides by zero: the speed factor is
+        // infinite, the distance not a number: the run ends at once.
+        {"scale mode 1 with A = B", 0, 0, 300, 400, 100, 0, 1, kScaleByY, 1, {{0, kGone, 0}}},
+        // A distance past the int32 range is still a distance: beyond the
+        // path it ends the run, along a path that long it goes on.
+        {"a speed that passes the int32 range", 0, 0, 300, 400, 1e12f, 0, 1, kScaleNone, 1, {{0, 0, 0}, {1, kGone, 0}}},
+        {"an infinite speed", 0, 0, 300, 400, std::numeric_limits<float>::infinity(), 0, 1, kScaleNone, 1,
+         {{0, kGone, 0}}},
+        {"a path longer than an int32 distance", 0, 0, 0, 2000000000, 1e6f, 0, 1, kScaleNone, 1,
+         {{1000, 0, 1000000}, {3000, 0, 3000000}, {100000, 0, 100000000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,6 +342,28 @@ TEST_F(AnimationPassTest, TheLastRunReleasesTheScenarioThatWaits) {
     PassAt(200);
     EXPECT_FALSE(Alive(a));
     EXPECT_FALSE(waiter->waiting);
+    delete waiter;
+}
+
+// A movement too fast for an int32 distance ends, and releases the scenario
+// that waits for it; with more loops each pass ends one run.
+TEST_F(AnimationPassTest, AMovementPastTheInt32RangeEndsAndReleasesItsWaiter) {
+    Template("door");
+    auto* waiter = new Scenario("waiter", false, 1);
+    Game().currentScenario = waiter;
+    CAnimation* a = Play({.templateName = "door", .wait = true, .loops = 1, .startX = 0, .startY = 0, .endX = 300,
+                          .endY = 400, .speed = 1e12f});
+    CAnimation* looping =
+        Play({.templateName = "door", .loops = 3, .startX = 0, .startY = 0, .endX = 300, .endY = 400, .speed = 1e12f});
+    Game().currentScenario = nullptr;
+    PassAt(5);
+    EXPECT_FALSE(Alive(a));
+    EXPECT_FALSE(waiter->waiting);
+    ASSERT_TRUE(Alive(looping));
+    EXPECT_EQ(looping->loops, 2);
+    PassAt(10);
+    PassAt(15);
+    EXPECT_FALSE(Alive(looping));
     delete waiter;
 }
 

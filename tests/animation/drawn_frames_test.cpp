@@ -168,6 +168,46 @@ TEST_F(DrawnFramesTest, ACompositionsAnimationIsPlacedByItsTransform) {
     EXPECT_EQ(At(24, 14), kGreen);
 }
 
+// A composition's animation is placed as the same animation on its own, then
+// moved by the composition's transform: with the identity transform every
+// pixel lands where the animation alone draws it, whatever its scale, turn,
+// pivot and hotspot, pivots beyond the whole numbers of a float included.
+TEST_F(DrawnFramesTest, ACompositionsAnimationIsPlacedAsTheAnimationAlone) {
+    const auto white = [](AnimationParams p) {
+        p.templateName = "low";
+        p.loops = 0;
+        p.visible = true;
+        p.firstFrame = p.lastFrame = kWhiteFrame;
+        p.endX = p.startX;
+        p.endY = p.startY;
+        return p;
+    };
+    const AnimationParams cases[] = {
+        white({.startX = 10, .startY = 10}),
+        white({.startX = 20, .startY = 20, .pivotX = 5, .pivotY = 7, .rotation = 45}),
+        white({.startX = 30, .startY = 20, .scaleMode = kScaleFixed, .scaleA = 2, .scaleB = 3, .pivotX = 4,
+               .pivotY = 1, .rotation = 30}),
+        white({.startX = 40, .startY = 25, .scaleMode = kScaleByPath, .scaleA = 3, .scaleB = 0.5f, .pivotX = -6,
+               .pivotY = 9, .rotation = -100}),
+        // 16777217 is no float: the pivot's distance to the hotspot is taken exactly.
+        white({.startX = 16777226, .startY = 10, .pivotX = 16777217, .pivotY = 3}),
+    };
+    for (const AnimationParams& p : cases) {
+        SCOPED_TRACE(testing::Message() << "pivot " << p.pivotX << ", turned " << p.rotation);
+        CAnimation* a = Play(p);
+        Capture();
+        const std::vector<uint32_t> alone = pixels_;
+        bool drawn = false;
+        for (uint32_t pixel : alone) drawn = drawn || pixel == kWhite;
+        ASSERT_TRUE(drawn);
+        a->ownerComposeName = "intro";
+        a->composeTransform = platform::gfx::Identity();
+        Capture();
+        EXPECT_EQ(pixels_, alone);
+        delete a;
+    }
+}
+
 TEST_F(DrawnFramesTest, AFrameWhoseTextureTheFileLacksDrawsNothing) {
     Show("low", kMissingFrame, 0, 0);
     Show("low", kBlueFrame, 20, 0);

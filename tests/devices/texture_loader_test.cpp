@@ -3,7 +3,9 @@
 #include "devices/texture_loader.h"
 #include "platform/gfx/image_file.h"
 #include "support/dds_writer.h"
+#include "support/peak_memory.h"
 #include "support/picture_files.h"
+#include "support/plain_image_writer.h"
 #include "support/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +146,8 @@ TEST_F(Loader, ABrokenPngGivesNoTextureAndTheMessageBox) {
 }
 
 // Every PNG reader refuses sides above 16384 at the header. Below that, a side
-// no texture can have (above 8192) gives no texture but is read to its end.
+// no texture can have (above 8192) gives the loader no texture but is read to
+// its end; the picture reader refuses it at the header.
 TEST_F(Loader, PngSidesAreLimitedAlikeInTheLoaderAndThePictureReader) {
     const struct {
         uint32_t width, height;
@@ -155,8 +158,7 @@ TEST_F(Loader, PngSidesAreLimitedAlikeInTheLoaderAndThePictureReader) {
         const std::string png = testing_support::PngBytes(
             testing_support::MakePng(c.width, c.height, false, [](uint32_t, uint32_t, int) { return 7; }));
         gfx::Picture picture;
-        EXPECT_EQ(gfx::DecodePicture({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, nullptr, picture),
-                  c.read);
+        EXPECT_FALSE(gfx::DecodePicture({reinterpret_cast<const uint8_t*>(png.data()), png.size()}, nullptr, picture));
         ASSERT_NE(OpenBytes(png), nullptr);
         platform::window::ClearRecordedMessageBoxes();
         EXPECT_FALSE(Load());
@@ -226,6 +228,41 @@ TEST_F(Loader, Dxt5LevelsAreWholeBlocksAndTheFileEndsAfterTheLast) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->LevelCount(), 5u);
     EXPECT_EQ(std::ftell(file), 128 + 256);
+}
+
+// A stream image whose header claims 8192 x 8192 pixels in a few hundred
+// bytes fails as a cut image does, with the message box, at the cost of what
+// the stream holds: nothing is made room for before the data is read.
+TEST_F(Loader, HeadersClaimingMoreThanTheStreamHoldsCostLikeTheStream) {
+    const std::string png = testing_support::PngBytes(
+        testing_support::MakePng(3, 2, true, [](uint32_t x, uint32_t y, int c) { return x * 50 + y * 9 + c; }));
+    DdsImage dds;
+    dds.width = dds.height = 8192;
+    dds.mipMapCount = 14;
+    dds.mipMapCountValid = true;
+    dds.blocks = testing_support::Dxt5Levels(8, 8, 2);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool boxWithoutDevice;  // a DDS is only read to its header then
+    } cases[] = {
+        {"PNG", testing_support::WithPngSides(png, 8192, 8192), true},
+        {"interlaced PNG", testing_support::WithPngSides(png, 8192, 8192, true), true},
+        {"DDS", testing_support::DdsBytes(dds), false},
+    };
+    for (const auto& c : cases) {
+        for (bool withDevice : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (withDevice ? " with" : " without") << " a device");
+            ASSERT_LT(c.bytes.size(), 1024u);
+            ASSERT_NE(OpenBytes(c.bytes), nullptr);
+            platform::window::ClearRecordedMessageBoxes();
+            testing_support::PeakMemory peak;
+            EXPECT_FALSE(Load(withDevice));
+            EXPECT_LT(peak.PeakBytes(), size_t{1} << 20);
+            EXPECT_EQ(width, -1);
+            EXPECT_EQ(Boxes(), withDevice || c.boxWithoutDevice ? 1u : 0u);
+        }
+    }
 }
 
 TEST_F(Loader, DdsFilesOfOtherKindsAreRefusedAfterTheirHeader) {

@@ -26,6 +26,20 @@ TEST(Window, HeadlessWindowGetsItsSizeAndTheQuitMessages) {
     EXPECT_EQ(received, (std::vector<Message>{Message::Destroy, Message::Quit}));
 }
 
+// The window's frame sits at the top-left corner of the display, however
+// large the window (without a window manager the frame is the client area).
+TEST(Window, WindowsAreMadeAtTheTopLeftCorner) {
+    ASSERT_TRUE(InitVideo());
+    for (const WindowDesc& desc : {WindowDesc{"small", 320, 200, false}, WindowDesc{"large", 1000, 700, false}}) {
+        auto window = Window::Create(desc);
+        ASSERT_TRUE(window);
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(window->Handle(), &x, &y);
+        EXPECT_EQ(x, 0) << desc.title;
+        EXPECT_EQ(y, 0) << desc.title;
+    }
+}
+
 TEST(Window, FakeDisplaySizeShapesFullScreenWindows) {
     SetFakeDisplaySize(1920, 1080);
     EXPECT_EQ(GetDisplaySize().width, 1920);

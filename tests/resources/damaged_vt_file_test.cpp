@@ -3,6 +3,7 @@
 // the loader's own message and leave an empty container.
 #include "image_file_fixture.h"
 
+#include "support/peak_memory.h"
 #include "support/plain_image_writer.h"
 #include "support/vt_file_writer.h"
 
@@ -25,7 +26,9 @@ protected:
     void ExpectRejected(const std::string& bytes) {
         ClearLog();
         const std::string path = Write("damaged.vt", bytes);
+        PeakMemory peak;
         auto c = Load(path);
+        EXPECT_LT(peak.PeakBytes(), size_t{1} << 20);
         EXPECT_NE(Log().find("can't read vt file <" + path + ">"), std::string::npos) << Log();
         EXPECT_TRUE(c->images.empty());
         EXPECT_TRUE(c->layers.empty());

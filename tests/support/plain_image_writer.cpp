@@ -3,6 +3,8 @@
 #include "support/dds_writer.h"
 #include "support/png_writer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -40,6 +42,121 @@ std::string EncodePng(const TestPicture& picture, PngLayout layout) {
                                 constexpr int kShift[4] = {16, 8, 0, 24};  // R, G, B, A
                                 return (argb >> kShift[channel]) & 0xFF;
                             }));
+}
+
+std::string EncodeBmp(const TestPicture& picture) {
+    const int32_t dataBytes = picture.width * picture.height * 4;
+    std::string b = "BM";
+    PutInt32(b, 54 + dataBytes);  // file size
+    PutInt32(b, 0);
+    PutInt32(b, 54);  // pixel data offset
+    PutInt32(b, 40);  // information header size
+    PutInt32(b, picture.width);
+    PutInt32(b, picture.height);
+    PutInt16(b, 1);   // planes
+    PutInt16(b, 32);  // bits a pixel
+    PutInt32(b, 0);   // no compression
+    PutInt32(b, dataBytes);
+    PutInt32(b, 2835);
+    PutInt32(b, 2835);
+    PutInt32(b, 0);
+    PutInt32(b, 0);
+    for (int32_t y = picture.height - 1; y >= 0; --y)
+        for (int32_t x = 0; x < picture.width; ++x) PutUint32(b, picture.At(x, y));
+    return b;
+}
+
+std::string EncodeTga(const TestPicture& picture) {
+    std::string b;
+    b += '\0';    // no image id
+    b += '\0';    // no colour map
+    b += '\x02';  // uncompressed true colour
+    PutBytes(b, 9);
+    PutInt16(b, static_cast<int16_t>(picture.width));
+    PutInt16(b, static_cast<int16_t>(picture.height));
+    b += '\x20';  // 32 bits a pixel
+    b += '\x08';  // 8 of them alpha, rows bottom-up
+    for (int32_t y = picture.height - 1; y >= 0; --y)
+        for (int32_t x = 0; x < picture.width; ++x) PutUint32(b, picture.At(x, y));
+    return b;
+}
+
+std::string EncodePpm(const TestPicture& picture) {
+    std::string b = "P6\n# a test picture\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) +
+                    "\n255\n";
+    for (uint32_t argb : picture.pixels) {
+        b += static_cast<char>(argb >> 16);
+        b += static_cast<char>(argb >> 8);
+        b += static_cast<char>(argb);
+    }
+    return b;
+}
+
+std::string EncodeGif(const TestPicture& picture) {
+    std::vector<uint32_t> colours;
+    std::vector<uint8_t> indices;
+    for (uint32_t argb : picture.pixels) {
+        const uint32_t rgb = argb & 0xFFFFFF;
+        auto at = std::find(colours.begin(), colours.end(), rgb);
+        if (at == colours.end()) at = colours.insert(colours.end(), rgb);
+        indices.push_back(static_cast<uint8_t>(at - colours.begin()));
+    }
+    std::string b = "GIF89a";
+    PutInt16(b, static_cast<int16_t>(picture.width));
+    PutInt16(b, static_cast<int16_t>(picture.height));
+    b += '\xF7';  // a global table of 256 colours
+    b += '\0';
+    b += '\0';
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t rgb = i < static_cast<int>(colours.size()) ? colours[static_cast<size_t>(i)] : 0;
+        b += static_cast<char>(rgb >> 16);
+        b += static_cast<char>(rgb >> 8);
+        b += static_cast<char>(rgb);
+    }
+    b += ',';
+    PutInt16(b, 0);
+    PutInt16(b, 0);
+    PutInt16(b, static_cast<int16_t>(picture.width));
+    PutInt16(b, static_cast<int16_t>(picture.height));
+    b += '\0';
+    // Codes of 9 bits: 256 is the clear code, 257 the end. A clear code
+    // before the table would need 10-bit codes keeps every code at 9 bits.
+    constexpr uint32_t kClear = 256, kEnd = 257;
+    std::string data;
+    uint32_t bits = 0, held = 0;
+    auto put = [&](uint32_t code) {
+        bits |= code << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+    };
+    put(kClear);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i > 0 && i % 254 == 0) put(kClear);
+        put(indices[i]);
+    }
+    put(kEnd);
+    if (held > 0) data += static_cast<char>(bits & 0xFF);
+    b += '\x08';  // least code size
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const size_t length = std::min<size_t>(255, data.size() - at);
+        b += static_cast<char>(length);
+        b += data.substr(at, length);
+    }
+    b += '\0';
+    b += ';';
+    return b;
+}
+
+std::string WithPngSides(std::string png, uint32_t width, uint32_t height, bool interlaced) {
+    // The header chunk: length (4 bytes) and type at 8, data at 16: width,
+    // height, depth, colour type, compression, filter, interlace; then the CRC.
+    auto put = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    png[28] = interlaced ? '\1' : '\0';
+    put(29, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+    return png;
 }
 
 bool WritePlainImage(const std::string& path, const TestPicture& picture) {

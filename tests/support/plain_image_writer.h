@@ -34,6 +34,21 @@ enum class PngLayout { Rgba, Rgb };
 // The bytes of a complete PNG file, signature to end chunk.
 std::string EncodePng(const TestPicture& picture, PngLayout layout = PngLayout::Rgba);
 
+// Other picture files of the picture, each the plainest form of its format:
+// a 32-bit BMP (rows bottom-up), an uncompressed true-colour Targa (rows
+// bottom-up, alpha kept), a binary PPM ("P6", the alpha dropped) and a GIF
+// whose colour table holds the picture's colours (at most 256, alpha
+// dropped) with every pixel a code of its own (no compression).
+std::string EncodeBmp(const TestPicture& picture);
+std::string EncodeTga(const TestPicture& picture);
+std::string EncodePpm(const TestPicture& picture);
+std::string EncodeGif(const TestPicture& picture);
+
+// The PNG file with the sides in its header chunk replaced (and the chunk's
+// checksum made anew), and interlaced when asked: a header that claims other
+// rows than the image data holds.
+std::string WithPngSides(std::string png, uint32_t width, uint32_t height, bool interlaced = false);
+
 // The plain image form: a PNG file of the picture. False when it cannot be written.
 bool WritePlainImage(const std::string& path, const TestPicture& picture);
 

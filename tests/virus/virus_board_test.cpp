@@ -127,6 +127,39 @@ TEST(VirusBoardInit, BlocksDrawTheirColoursFromAPaletteOfN) {
     }
 }
 
+// The palettes are drawn as from a list of the colours not yet taken, each
+// draw taking the entry at rand() mod the list's length out of it: the same
+// seed gives the board that such a list gives.
+TEST(VirusBoardInit, PalettesAreDrawnAsFromTheListOfColoursLeft) {
+    struct Case {
+        int32_t width, height, colours, n;
+    };
+    for (const Case& c : {Case{9, 9, 20, 12}, Case{12, 6, 7, 7}, Case{3, 3, 1000, 999}, Case{6, 3, 33, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.colours << " colours, " << c.n << " to a block");
+        platform::ManualClock clock(4242);
+        VirusBoard board;
+        ASSERT_TRUE(board.Init(c.width, c.height, c.colours, c.n));
+        std::srand(4242);
+        std::vector<int32_t> expected(static_cast<size_t>(c.width * c.height));
+        for (int32_t b = 0; b < c.width * c.height / 9; ++b) {
+            std::vector<int32_t> left(static_cast<size_t>(c.colours)), palette;
+            for (int32_t i = 0; i < c.colours; ++i) left[i] = i;
+            for (int32_t k = 0; k < c.n; ++k) {
+                const int32_t pick = std::rand() % static_cast<int32_t>(left.size());
+                palette.push_back(left[pick]);
+                left.erase(left.begin() + pick);
+            }
+            const int32_t top = b / (c.width / 3) * 3, leftColumn = b % (c.width / 3) * 3;
+            for (int32_t k = 0; k < 9; ++k)
+                expected[(top + k / 3) * c.width + leftColumn + k % 3] = palette[std::rand() % c.n] + 1;
+        }
+        for (int32_t i = 0; i < c.width * c.height; ++i) {
+            if (board.GetCell(i + 1) < 0) continue;  // a side's start cell
+            ASSERT_EQ(board.GetCell(i + 1), expected[i]) << i;
+        }
+    }
+}
+
 TEST(VirusBoardInit, ReseedsFromTheClockEachTime) {
     platform::ManualClock clock(777);
     VirusBoard first;
@@ -150,9 +183,11 @@ TEST(VirusBoardInit, BoardsOutsideTheLimitsStayEmpty) {
     };
     const Case outside[] = {
         {4, 3, 5, 1},  {3, 4, 5, 1},    {10, 10, 5, 3}, {0, 3, 5, 1},          {3, 0, 5, 1},
-        {-3, 3, 5, 1}, {3, -3, 5, 1},   {3, 33, 5, 1},  {303, 3, 5, 1},        {3, 3, 5, 0},
-        {3, 3, 5, 6},  {3, 3, 0, 0},    {3, 3, -1, -1}, {3, 3, 1001, 1},       {INT_MIN, 3, 5, 1},
+        {-3, 3, 5, 1}, {3, -3, 5, 1},   {3, 33, 5, 1},  {3, 3, 5, 0},
+        {3, 3, 5, 6},  {3, 3, 0, 0},    {3, 3, -1, -1}, {INT_MIN, 3, 5, 1},
         {3, INT_MIN, 5, 1}, {INT_MAX, INT_MAX, 5, 1}, {3, 3, INT_MAX, 1}, {3, 3, 5, INT_MIN},
+        // More cells times colours than any board plays.
+        {3, 3, 1864136, 1}, {2147483646, 30, 1, 1}, {699051, 24, 1, 1},
     };
     for (const Case& c : outside) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.colours
@@ -174,8 +209,10 @@ TEST(VirusBoardInit, BoardsOutsideTheLimitsStayEmpty) {
         board.FillRegion(0, 1000);
         EXPECT_EQ(board.GetCell(1), 0);
     }
-    // The largest boards within the limits.
-    for (const Case& c : {Case{300, 30, 1000, 1}, Case{3, 3, 1000, 1000}, Case{3, 3, 1, 1}}) {
+    // Boards within the limits, the widest and the most colourful among them:
+    // a width has no bound of its own, nor have the colours.
+    for (const Case& c : {Case{300, 30, 1000, 1}, Case{303, 3, 4, 1}, Case{3, 3, 1001, 1}, Case{3, 3, 1000, 1000},
+                          Case{3, 3, 1864135, 1864135}, Case{3, 3, 1, 1}}) {
         VirusBoard board;
         EXPECT_TRUE(board.Init(c.width, c.height, c.colours, c.n)) << c.width << " x " << c.height;
     }

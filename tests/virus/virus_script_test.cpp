@@ -141,8 +141,10 @@ TEST(VirusScripts, VirusInitReplacesOrRefusesTheBoard) {
         EngineFixture engine;
         engine.Game().Init();
         engine.CreateConsole();
-        engine.WriteStartup("VirusInit(9, 9, 5, 3) VirusInit(9, 9, 5, 0) after = 1");
+        engine.WriteStartup("VirusInit(303, 3, 4, 1) wide = VirusGetCell(304) "
+                            "VirusInit(9, 9, 5, 3) VirusInit(9, 9, 5, 0) after = 1");
         EXPECT_FALSE(engine.Game().InitScript());
+        EXPECT_EQ(engine.Number("wide"), -1);  // the first cell of the second row is the player's
         EXPECT_TRUE(engine.IsNil("after"));
         EXPECT_EQ(engine.Game().virusBoard, nullptr);
         EXPECT_NE(engine.ConsoleLog().find(

@@ -1,6 +1,7 @@
 // Walk-area files and the point tests of the walker.
 #include "core/console.h"
 #include "support/engine_fixture.h"
+#include "support/peak_memory.h"
 #include "support/walk_area_writer.h"
 #include "walk/walker.h"
 
@@ -239,7 +240,6 @@ TEST_F(WalkAreaTest, BadFilesAreRefusedWithTheLoadMessage) {
         {"negative piece count", region(3, -2)},
         {"huge piece count", region(3, 0x40000000)},
         {"huge edge count of a piece", region(3, 2) + WalkAreaBytes().Int32(0x7fffffff).Bytes()},
-        {"no border", region(0, 0)},
         {"a border of two edges", WriteWalkArea({8, {twoEdges}})},
         {"a piece of two edges", WriteWalkArea({8, {smallPiece}})},
         {"a direction past the set", WriteWalkArea({8, {badDir}})},
@@ -252,13 +252,47 @@ TEST_F(WalkAreaTest, BadFilesAreRefusedWithTheLoadMessage) {
         ASSERT_TRUE(walker.LoadWalkArea(Write(good)));
         engine.Game().console->Clear();
         const std::string path = Write(c.bytes, "bad.wlk");
+        testing_support::PeakMemory peak;
         EXPECT_FALSE(walker.LoadWalkArea(path)) << c.what;
+        EXPECT_LT(peak.PeakBytes(), size_t{1} << 20) << c.what;
         EXPECT_NE(engine.ConsoleLog().find(" Can't load walk area from file " + path + " \n"),
                   std::string::npos)
             << c.what;
         EXPECT_FALSE(walker.outline) << c.what;
         EXPECT_TRUE(walker.obstacles.empty()) << c.what;
         EXPECT_EQ(walker.mode, 8) << c.what;
+    }
+}
+
+// A count of 0 reads nothing: regions and pieces without edges load. A
+// region without edges contains every point and has none outside it, so as
+// the outline it lets every point through and as an obstacle it stops all;
+// a piece without edges contains every point of its region.
+TEST_F(WalkAreaTest, RegionsAndPiecesWithoutEdgesLoad) {
+    const WalkAreaRegion none{{}, {}};
+    WalkAreaRegion notch = Rectangle(8, 0, 0, 100, 100);
+    notch.pieces = {PolygonEdges(8, {{0, 0}, {50, 0}, {50, 100}, {0, 100}}), {}};
+    struct Case {
+        const char* what;
+        WalkAreaFile file;
+        bool passes;  // (75, 50): inside the outline, beside the notch's first piece
+    };
+    const Case cases[] = {
+        {"an outline without edges", {8, {none}}, true},
+        {"an obstacle without edges", {8, {Rectangle(8, 0, 0, 200, 200), none}}, false},
+        {"a piece without edges", {8, {notch}}, true},
+        {"a region of pieces without edges", {8, {{{}, {{}, {}}}}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.Game().console->Clear();
+        Walker walker;
+        ASSERT_TRUE(Load(walker, c.file)) << engine.ConsoleLog();
+        EXPECT_EQ(engine.ConsoleLog(), "");
+        ASSERT_TRUE(walker.outline);
+        EXPECT_EQ(walker.TestPoint(75, 50), c.passes);
+        walker.FindPathXY(10, 10, 150, 150);
+        EXPECT_GE(walker.GetPathSize(), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // Wave-graph files and the breadth-first search over them.
 #include "walk/wave_graph.h"
 #include "support/engine_fixture.h"
+#include "support/peak_memory.h"
 #include "support/wave_graph_writer.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,10 @@ TEST_F(WaveGraphTest, MalformedFilesLoadWhatTheyCan) {
         {"the longest line at the end of the file", "1;\n1;2;\n" + longest, {{1, {5, 6}}}},
     };
     for (const Case& c : cases) {
+        // A count the file does not hold costs nothing.
+        testing_support::PeakMemory peak;
         const WaveGraph graph = LoadText(c.text);
+        EXPECT_LT(peak.PeakBytes(), size_t{1} << 20) << c.what;
         ASSERT_EQ(graph.nodes.size(), c.nodes.size()) << c.what;
         for (size_t i = 0; i < c.nodes.size(); ++i) {
             EXPECT_EQ(graph.nodes[i].id, c.nodes[i].id) << c.what;

@@ -13,9 +13,6 @@ static_assert(std::endian::native == std::endian::little, "DDS fields are read i
 
 namespace {
 
-// Pictures above this side are not read (no texture could hold them).
-constexpr uint32_t kMaxSide = 16384;
-
 // A channel of an uncompressed texel, given by its mask, scaled to 8 bits.
 uint32_t Channel(uint32_t texel, uint32_t mask) {
     if (mask == 0) return 0;
@@ -39,15 +36,15 @@ bool DecodeDds(std::span<const uint8_t> file, DdsPicture& out) {
     if (!IsDds(file) || file.size() < 4 + sizeof(DdsHeader)) return false;
     DdsHeader h;
     std::memcpy(&h, file.data() + 4, sizeof h);
-    if (h.size != kDdsHeaderSize || h.width == 0 || h.height == 0 || h.width > kMaxSide || h.height > kMaxSide)
+    if (h.size != kDdsHeaderSize || h.width == 0 || h.height == 0 || h.width > kMaxTextureSide || h.height > kMaxTextureSide)
         return false;
     if ((h.flags & kDdsDepthGiven) && h.depth > 1) return false;
     const std::span<const uint8_t> data = file.subspan(4 + sizeof(DdsHeader));
     const DdsPixelFormat& pf = h.pixelFormat;
+    // The pixels are made room for only once the data for all of them is known to be there.
     try {
         out.width = h.width;
         out.height = h.height;
-        out.pixels.assign(static_cast<size_t>(h.width) * h.height, 0);
         if (pf.flags & kDdsFourCCGiven) {
             BlockFormat format;
             if (pf.fourCC == FourCC('D', 'X', 'T', '1')) format = BlockFormat::Dxt1;
@@ -56,6 +53,7 @@ bool DecodeDds(std::span<const uint8_t> file, DdsPicture& out) {
             else return false;
             const uint64_t pitch = static_cast<uint64_t>(BlockCount(h.width)) * BlockBytes(format);
             if (data.size() < pitch * BlockCount(h.height)) return false;
+            out.pixels.assign(static_cast<size_t>(h.width) * h.height, 0);
             DecodeBlocks(format, data.data(), static_cast<uint32_t>(pitch), h.width, h.height,
                          reinterpret_cast<uint8_t*>(out.pixels.data()), h.width * 4);
             out.hasAlpha = true;
@@ -67,6 +65,7 @@ bool DecodeDds(std::span<const uint8_t> file, DdsPicture& out) {
         if (pf.rgbBitCount % 8 || bytes < 2 || bytes > 4) return false;
         const uint64_t pitch = static_cast<uint64_t>(h.width) * bytes;
         if (data.size() < pitch * h.height) return false;
+        out.pixels.assign(static_cast<size_t>(h.width) * h.height, 0);
         const bool alpha = (pf.flags & kDdsAlphaPixels) && pf.alphaMask;
         for (uint32_t y = 0; y < h.height; ++y) {
             for (uint32_t x = 0; x < h.width; ++x) {

@@ -3,14 +3,11 @@
 #include "platform/fs/fs.h"
 #include "platform/gfx/dds.h"
 #include "platform/gfx/pixel.h"
-#include "platform/window/png_picture.h"
+#include "platform/window/picture_data.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,17 +19,6 @@ namespace {
 
 // Files above this size are not read as pictures.
 constexpr long kMaxPictureFileBytes = 512L << 20;
-// Decoded pictures above this side are refused.
-constexpr uint32_t kMaxPictureSide = 16384;
-
-std::string Extension(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
 
 Rect Whole(const SurfaceDesc& d) { return {0, 0, static_cast<int32_t>(d.width), static_cast<int32_t>(d.height)}; }
 
@@ -93,7 +79,8 @@ bool WritePng(FILE* file, uint32_t width, uint32_t height, const std::vector<uin
 
 }  // namespace
 
-bool DecodePicture(std::span<const uint8_t> bytes, const char* typeHint, Picture& out) {
+bool DecodePicture(std::span<const uint8_t> bytes, const char*, Picture& out) {
+    out = {};
     if (bytes.empty() || bytes.size() > static_cast<size_t>(kMaxPictureFileBytes)) return false;
     if (IsDds(bytes)) {
         DdsPicture dds;
@@ -104,23 +91,8 @@ bool DecodePicture(std::span<const uint8_t> bytes, const char* typeHint, Picture
         out.format = dds.dxt5 ? Format::DXT5 : dds.hasAlpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
         return true;
     }
-    // PNG is read by libpng here: a cut or damaged file must fail at once.
     platform::window::PngPicture picture;
-    if (platform::window::IsPng(bytes.data(), bytes.size())) {
-        if (!platform::window::DecodePng(bytes.data(), bytes.size(), picture)) return false;
-    } else {
-        SDL_Surface* surface =
-            IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, typeHint);
-        // Targa files carry no signature: try them last.
-        if (!surface) {
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            if (rw) {
-                surface = IMG_LoadTGA_RW(rw);
-                SDL_RWclose(rw);
-            }
-        }
-        if (!platform::window::SurfaceToPicture(surface, kMaxPictureSide, picture)) return false;
-    }
+    if (!platform::window::DecodePictureData(bytes.data(), bytes.size(), kMaxTextureSide, picture)) return false;
     out.width = picture.width;
     out.height = picture.height;
     out.pixels = std::move(picture.pixels);
@@ -131,8 +103,7 @@ bool DecodePicture(std::span<const uint8_t> bytes, const char* typeHint, Picture
 bool DecodePictureFile(const std::string& path, Picture& out) {
     std::vector<uint8_t> bytes;
     if (!platform::fs::ReadWholeFile(path, bytes, kMaxPictureFileBytes)) return false;
-    const std::string ext = Extension(path);
-    return DecodePicture(bytes, ext.empty() ? nullptr : ext.c_str(), out);
+    return DecodePicture(bytes, nullptr, out);
 }
 
 Result GetImageInfoFromFile(const std::string& path, ImageInfo& out) {
@@ -216,6 +187,15 @@ Result CreateTextureFromFile(Device* device, const std::string& path, const Text
     Ref<Texture> texture = device->CreateTexture(width, height, 1, o.usage, o.format, o.pool, &why);
     if (!texture) return why;
     Surface* level = texture->Level(0);
+    if (o.filter == Filter::None || (width == picture.width && height == picture.height)) {
+        // Unscaled: the picture goes straight into the top-left of the new
+        // (transparent black) level, cut where the level is smaller.
+        const Rect top{0, 0, static_cast<int32_t>(std::min(width, picture.width)),
+                       static_cast<int32_t>(std::min(height, picture.height))};
+        if (!level->WriteArgb(top, picture.pixels.data(), picture.width)) return Result::Fail;
+        out = texture;
+        return Result::Ok;
+    }
     try {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
         ScalePixels(picture.pixels.data(), picture.width, picture.width, picture.height, pixels.data(), width, width,

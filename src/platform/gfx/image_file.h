@@ -1,6 +1,6 @@
 // Picture files and surface copies: image information and textures from files
-// or bytes in memory (whatever SDL2_image decodes, and DDS through the layer's
-// own reader), textures filled by a function, surface-to-surface copies with
+// or bytes in memory (the formats of platform/window/picture_data.h, and DDS
+// through the layer's own reader), textures filled by a function, surface-to-surface copies with
 // scaling filters, PNG files of a surface or a rectangle of it, and rendering
 // into a texture level.
 #pragma once
@@ -40,8 +40,10 @@ struct Picture {
     Format format = Format::A8R8G8B8;
 };
 
-// Decodes a picture held in memory; `typeHint` (a file extension such as "tga",
-// or null) helps formats without a signature.
+// Decodes a picture held in memory: DDS, or a format of
+// platform/window/picture_data.h, with sides up to kMaxTextureSide. Every
+// format is told by its header; `typeHint` (a file extension, or null) is
+// not needed for that.
 bool DecodePicture(std::span<const uint8_t> bytes, const char* typeHint, Picture& out);
 bool DecodePictureFile(const std::string& path, Picture& out);
 

@@ -1,10 +1,8 @@
 #include "platform/window/icon.h"
 
 #include "platform/fs/fs.h"
+#include "platform/window/picture_data.h"
 #include "platform/window/png_picture.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,18 +49,12 @@ struct BitmapInfoHeader {
 static_assert(sizeof(BitmapInfoHeader) == 40, "stored as 40 bytes in .ico files");
 
 constexpr long kMaxIconFileBytes = 16L << 20;
-constexpr int kMaxIconSide = 1024;
+constexpr uint32_t kMaxIconSide = 1024;
 
 bool DecodePicture(const uint8_t* data, size_t size, IconImage& out) {
     if (size == 0 || size > static_cast<size_t>(kMaxIconFileBytes)) return false;
     PngPicture picture;
-    const bool read = IsPng(data, size)
-                          ? DecodePng(data, size, picture)
-                          : SurfaceToPicture(IMG_Load_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1),
-                                             kMaxIconSide, picture);
-    if (!read || picture.width > static_cast<uint32_t>(kMaxIconSide) ||
-        picture.height > static_cast<uint32_t>(kMaxIconSide))
-        return false;
+    if (!DecodePictureData(data, size, kMaxIconSide, picture)) return false;
     out.width = static_cast<int>(picture.width);
     out.height = static_cast<int>(picture.height);
     out.pixels = std::move(picture.pixels);
@@ -77,7 +69,8 @@ bool DecodeDib(const uint8_t* data, size_t size, IconImage& out) {
     std::memcpy(&h, data, sizeof h);
     if (h.size < sizeof h || h.size > size || h.compression != 0) return false;
     const int width = h.width, height = h.height / 2;
-    if (width <= 0 || height <= 0 || width > kMaxIconSide || height > kMaxIconSide) return false;
+    if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxIconSide) || height > static_cast<int>(kMaxIconSide))
+        return false;
     const uint32_t bits = h.bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
     size_t paletteEntries = 0;

@@ -1,6 +1,6 @@
 // Window icons read from files: .ico files (the image nearest to a wanted
 // size, stored as a BMP bitmap with its mask or as a PNG) and plain picture
-// files of any format SDL2_image reads.
+// files of the formats picture_data.h reads.
 #pragma once
 
 #include <cstdint>

@@ -140,9 +140,14 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
         if (fakeDisplay.width == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     if (width <= 0 || height <= 0) return nullptr;
-    window->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                       SDL_WINDOWPOS_UNDEFINED, width, height, flags);
+    // At the top-left corner of the display. SDL places the client area; with
+    // a frame around it, the client area moves in by the frame's size so that
+    // the frame's corner is there.
+    window->window_ = SDL_CreateWindow(desc.title.c_str(), 0, 0, width, height, flags);
     if (!window->window_) return nullptr;
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window->window_, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0))
+        SDL_SetWindowPosition(window->window_, left, top);
     window->id_ = SDL_GetWindowID(window->window_);
     window->fullscreen_ = desc.fullscreen;
     liveWindows.push_back(window.get());
