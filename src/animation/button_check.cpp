@@ -61,7 +61,8 @@ Cursor ProbeCursor(CGame& game, const CAnimation& cursor) {
     // A hit frame the cursor's file does not have gives no rectangles and no shape.
     if (!container || frame < 0 || frame >= image_frames::FrameCount(*container)) return probe;
     probe.rects = FrameRects(cursor, frame);
-    if (static_cast<size_t>(frame) < container->shapes.size()) probe.shape = &container->shapes[static_cast<size_t>(frame)];
+    if (static_cast<size_t>(frame) < container->shapes.size())
+        probe.shape = &container->shapes[static_cast<size_t>(frame)];
     image_frames::Hotspot(*container, frame, probe.hotspotX, probe.hotspotY);
     return probe;
 }
