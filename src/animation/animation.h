@@ -18,6 +18,7 @@ class Scenario;
 class XSheet;
 class XSheet20;
 class AniController;
+class CCompose;
 
 // The value of an argument that is not given (template default or own default).
 constexpr int32_t kNotGiven = 9999999;
@@ -58,6 +59,19 @@ struct AnimationParams {
     float rotation = kNotGivenFloat;
 };
 
+// The mouse events a handler receives.
+constexpr int32_t kMouseEnter = 1;
+constexpr int32_t kMouseMove = 2;
+constexpr int32_t kMouseOver = 3;   // resting over it, no button event
+constexpr int32_t kMouseLeave = 4;
+constexpr int32_t kMouseDown = 5;
+constexpr int32_t kMouseUp = 6;
+constexpr int32_t kMouseClick = 7;  // follows kMouseUp of a press made over it
+
+// Button values of the button check and the handlers.
+constexpr int32_t kButtonDown = 1;
+constexpr int32_t kButtonUp = -1;
+
 struct ScaleFactors {
     float x = 1.0f;
     float y = 1.0f;
@@ -90,6 +104,19 @@ public:
     void UpdateShape();
     // The template's image container, or null.
     ImageContainer* Container() const;
+    // The first composition in CGame::composes named ownerComposeName, or null.
+    CCompose* FindOwnerCompose() const;
+
+    // The mouse state machine for one button check: `buttons` are the left,
+    // middle and right button values (1 down, -1 up), `hit` whether the cursor
+    // is over the animation, `index` its place (from 1) in the name list it is
+    // in. Sends the events of this frame to OnMouseEvent.
+    void UpdateMouse(const int32_t buttons[3], bool hit, int32_t index, const std::vector<std::string>& hitNames,
+                     const std::vector<std::string>& missNames);
+    // Starts a handler scenario for one mouse event (codes kMouseEnter to
+    // kMouseClick), unless the owning composition had a mouse event this frame.
+    void OnMouseEvent(int32_t x, int32_t y, int32_t b0, int32_t b1, int32_t b2, int32_t index, int32_t event,
+                      const std::vector<std::string>& hitNames, const std::vector<std::string>& missNames);
 
     std::string name;
     AniTemplate* aniTemplate = nullptr;
@@ -102,7 +129,10 @@ public:
     bool waitCreator = false;
     Scenario* creator = nullptr;
     bool mouseInside = false;
-    int32_t buttonState[3] = {-1, -1, -1};  // left, middle, right
+    // Left, middle, right: -1 idle, 1 pressed over the animation, 2 already
+    // down when the cursor entered.
+    int32_t buttonState[3] = {-1, -1, -1};
+    // The mouse position at the last enter, move or over event; -1 while outside.
     int32_t lastMouseX = -1, lastMouseY = -1;
     bool visible = false;
     int32_t subLayer = 0;  // the GroupLayer: the middle index of aniLayers

@@ -1,5 +1,6 @@
 #include "animation/animation_script.h"
 #include "animation/collision_script.h"
+#include "animation/cursor_script.h"
 #include "animation/group_script.h"
 #include "animation/image_script.h"
 #include "animation/query_script.h"
@@ -14,6 +15,9 @@ std::span<const ScriptFunction> AnimationScriptFunctions() {
     static const std::array functions = {
         SCRIPT_FUNCTION(createAni),
         SCRIPT_FUNCTION(killAniTemplate),
+        SCRIPT_FUNCTION(setCursor),
+        SCRIPT_FUNCTION(setCursorFrames),
+        SCRIPT_FUNCTION(setCursorVisible),
         SCRIPT_FUNCTION(setGroupLayer),
         SCRIPT_FUNCTION(killGroupLayer),
         SCRIPT_FUNCTION(setGroupPause),

@@ -7,7 +7,6 @@
 #include "core/game.h"
 #include "devices/d3d_graphic_device.h"
 #include "devices/frame_placement.h"
-#include "devices/texture_loader.h"
 #include "resources/image_container.h"
 
 namespace gfx = platform::gfx;
@@ -29,14 +28,6 @@ bool IsScaledMode(int32_t scaleMode) {
 
 // The device that draws texture rectangles; null while there is none.
 CD3DGraphicDevice* TextureDevice(CGame& game) { return dynamic_cast<CD3DGraphicDevice*>(game.graphicDevice); }
-
-// The atlas texture of a frame record: null when the record names a texture
-// the file does not have, or one that could not be made.
-gfx::Texture* AtlasTexture(const ImageContainer& container, const ImageFrameRecord& record) {
-    if (record.texture < 0 || static_cast<size_t>(record.texture) >= container.textures.size()) return nullptr;
-    const OwnedTextureHolder& holder = container.textures[static_cast<size_t>(record.texture)];
-    return holder ? holder->texture.Get() : nullptr;
-}
 
 void DrawAnimation(CGame& game, CAnimation& a) {
     const int32_t alpha = a.alphaGiven ? a.alpha : 255;
@@ -92,7 +83,7 @@ void CGame::DrawAtlasFrame(CAnimation& a, int32_t alpha, int32_t frame, int32_t 
     const ImageFrameRecord* r = image_frames::FrameRecord(container, frame);
     CD3DGraphicDevice* device = TextureDevice(*this);
     if (!r || !device) return;
-    gfx::Texture* texture = AtlasTexture(container, *r);
+    gfx::Texture* texture = image_frames::AtlasTexture(container, *r);
     if (!texture) return;
     if (a.scaleMode == kScaleNone) {
         device->DrawTexture(texture, r->hotspotX, r->hotspotY, r->x, r->y, r->width, r->height, x, y, 0, 0, alpha,
@@ -109,7 +100,7 @@ void CGame::DrawAtlasFrameTransformed(CAnimation& a, int32_t alpha, int32_t fram
     const ImageFrameRecord* r = image_frames::FrameRecord(container, frame);
     CD3DGraphicDevice* device = TextureDevice(*this);
     if (!r || !device) return;
-    gfx::Texture* texture = AtlasTexture(container, *r);
+    gfx::Texture* texture = image_frames::AtlasTexture(container, *r);
     if (!texture) return;
     const ScaleFactors s = IsScaledMode(a.scaleMode) ? a.GetScale() : ScaleFactors{};
     // The placement of the animation's own position, then the composition's.

@@ -1,6 +1,8 @@
 #include "animation/image_frames.h"
 
+#include "devices/d3d_image.h"
 #include "devices/image.h"
+#include "devices/texture_loader.h"
 #include "resources/image_container.h"
 
 namespace image_frames {
@@ -21,6 +23,18 @@ const ImageFrameRecord* FrameRecord(const ImageContainer& container, int32_t fra
 VImage* Image(const ImageContainer& container, int32_t frame) {
     if (IsAtlas(container) || frame < 0 || static_cast<size_t>(frame) >= container.images.size()) return nullptr;
     return container.images[static_cast<size_t>(frame)].get();
+}
+
+platform::gfx::Texture* AtlasTexture(const ImageContainer& container, const ImageFrameRecord& record) {
+    if (record.texture < 0 || static_cast<size_t>(record.texture) >= container.textures.size()) return nullptr;
+    const OwnedTextureHolder& holder = container.textures[static_cast<size_t>(record.texture)];
+    return holder ? holder->texture.Get() : nullptr;
+}
+
+platform::gfx::Texture* ImageTexture(const ImageContainer& container, int32_t frame) {
+    // Every image the containers hold is made by the graphics device.
+    VImage* image = Image(container, frame);
+    return image ? static_cast<CD3DImage*>(image)->GetTexture() : nullptr;
 }
 
 bool FrameSize(const ImageContainer& container, int32_t frame, int32_t& width, int32_t& height) {

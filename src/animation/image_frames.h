@@ -8,6 +8,9 @@
 class ImageContainer;
 class VImage;
 struct ImageFrameRecord;
+namespace platform::gfx {
+class Texture;
+}
 
 namespace image_frames {
 
@@ -19,6 +22,12 @@ int32_t FrameCount(const ImageContainer& container);
 const ImageFrameRecord* FrameRecord(const ImageContainer& container, int32_t frame);
 // Image `frame` of an image kind, or null when there is none (atlas kinds have no images).
 VImage* Image(const ImageContainer& container, int32_t frame);
+// The atlas texture of a frame record: null when the record names a texture
+// the file does not have, or one that could not be made.
+platform::gfx::Texture* AtlasTexture(const ImageContainer& container, const ImageFrameRecord& record);
+// The texture of image `frame` of an image kind; null when there is no such
+// image or it has no texture.
+platform::gfx::Texture* ImageTexture(const ImageContainer& container, int32_t frame);
 // The width and height of frame `frame`: the image's for image kinds, the
 // record's for atlas kinds. False, with (0, 0), when there is no such frame.
 bool FrameSize(const ImageContainer& container, int32_t frame, int32_t& width, int32_t& height);

@@ -1,5 +1,6 @@
 // The statistics overlay: its text, where and in which colour it is drawn,
 // the registry sizes it counts and when the longest frame time changes.
+#include "compose/compose.h"
 #include "core/game.h"
 #include "devices/fake_graphic_device.h"
 #include "platform/input/input.h"
@@ -54,6 +55,8 @@ protected:
 
     EngineFixture engine;
     FakeGraphicDevice* device = nullptr;
+    // The button check walks the compositions every frame: these stand in for them.
+    CCompose composes[6];
 };
 
 // Drawn after the console while it shows, at half the back buffer's width and
@@ -72,7 +75,7 @@ TEST_F(StatsOverlayTest, ShowsThePhaseTimesAndRegistrySizesWhileTheConsoleShows)
     Game().soundTemplates.assign(3, nullptr);
     Game().xSheets.assign(4, nullptr);
     Game().xSheets20.assign(5, nullptr);
-    Game().composes.assign(6, nullptr);
+    for (CCompose& compose : composes) Game().composes.push_back(&compose);
     Game().timePrCmpScn = 77;
 
     // Hidden in frames 0 and 1, shown from frame 2 on.

@@ -215,6 +215,23 @@ TEST_F(DeviceTest, TilesOfADxt5TextureAreReadThroughDecodedTexels) {
     EXPECT_TRUE(TilesCollide(t.Get(), 0, 0, 3, 3, 5, 5, cursor->GetTexture(), 2, 2, 0, 0, 2, 2));
 }
 
+// Only 32-bit and block-compressed texels are read: the 16-bit texels of an
+// opaque A4R4G4B4 texture (the console's glyph texture is one) read as 32-bit
+// pixels would hit, and run past the texture's rows.
+TEST_F(DeviceTest, TilesOfA16BitTextureAreNotRead) {
+    ASSERT_TRUE(Open());
+    gfx::Ref<gfx::Texture> t =
+        device->GetD3DDevice()->CreateTexture(8, 8, 1, gfx::UsageNone, gfx::Format::A4R4G4B4, gfx::Pool::Managed);
+    ASSERT_TRUE(t);
+    gfx::LockedRect lock;
+    ASSERT_EQ(t->Level(0)->LockRect(lock, nullptr, 0), gfx::Result::Ok);
+    for (int32_t row = 0; row < 8; ++row) std::memset(lock.bits + row * lock.pitch, 0xFF, 16);
+    t->Level(0)->UnlockRect();
+    auto opaque = MakeImage(8, 8, Opaque);
+    EXPECT_FALSE(TilesCollide(t.Get(), 0, 0, 0, 0, 8, 8, opaque->GetTexture(), 0, 0, 0, 0, 8, 8));
+    EXPECT_FALSE(TilesCollide(opaque->GetTexture(), 4, 4, 0, 0, 8, 8, t.Get(), 0, 0, 0, 0, 8, 8));
+}
+
 TEST_F(DeviceTest, ANullTileHaltsTheGameOnceTheConsoleExists) {
     ASSERT_TRUE(Open());
     auto a = MakeImage(4, 4, Opaque);

@@ -80,6 +80,38 @@ function timeout()
 end
 
 playScn("watchKeys", 0, 0)
+
+-- The mouse cursor, the arrow of frame 5 whose tip is the mouse point:
+-- setCursor(template, hit frame, first frame, last frame, hotspot x, hotspot y).
+createAni("Cursor_arrow", "demo.at30", 5, 5, 1)
+setCursor("Cursor_arrow", 5, 5, 5, 0, 0)
+
+-- A button in the bottom left corner that stops and starts the balls. Its
+-- handler gets every mouse event: the mouse position, the left, middle and
+-- right button (1 down, -1 up), the animation's name, its place among the
+-- animations under the mouse, and the event: 1 enter, 2 move, 3 over,
+-- 4 leave, 5 down, 6 up, 7 click.
+local BUTTON_RESTING, BUTTON_UNDER_MOUSE, BUTTON_PRESSED = 6, 7, 8
+local ballsResting = false
+setGroupLayer("Button", 1)
+createAni("Button", "demo.at30", BUTTON_RESTING, BUTTON_RESTING, 1)
+
+function onButton(x, y, left, middle, right, name, index, event)
+    if event == 1 or event == 6 then
+        setAniFrames(name, BUTTON_UNDER_MOUSE, BUTTON_UNDER_MOUSE)
+    elseif event == 4 then
+        setAniFrames(name, BUTTON_RESTING, BUTTON_RESTING)
+    elseif event == 5 and left == 1 then
+        setAniFrames(name, BUTTON_PRESSED, BUTTON_PRESSED)
+    elseif event == 7 and left == 1 then
+        ballsResting = not ballsResting
+        setGroupPause("Cursor_ball", ballsResting)
+        print(ballsResting and "The balls rest." or "The balls bounce on.")
+    end
+end
+
+playAni("Button", false, 0, true, BUTTON_RESTING, BUTTON_RESTING, 1, 20, HEIGHT - 52, 20, HEIGHT - 52, 0, 1,
+        9999999, 0, "", "onButton", "pauseButton")
 if headless then
     playScn("timeout", 0, 1)
 end
