@@ -16,16 +16,10 @@ using Snd::AudioManager;
 // library gives it silence).
 float Limited(float volume) { return volume > 1.0f ? 1.0f : volume < 0.0f ? 0.0f : volume; }
 
-// Holds the global audio mutex: while it is held the audio thread runs no pass,
-// so it cannot stop a stream (and take its ring away) in between a test of the
-// ring and the call that needs it.
-class AudioThreadHeld {
-public:
-    AudioThreadHeld() { AudioManager::LockGlobal(); }
-    ~AudioThreadHeld() { AudioManager::UnlockGlobal(); }
-    AudioThreadHeld(const AudioThreadHeld&) = delete;
-    AudioThreadHeld& operator=(const AudioThreadHeld&) = delete;
-};
+// While the global audio mutex is held the audio thread runs no pass, so it
+// cannot stop a stream (and take its ring away) in between a test of the ring
+// and the call that needs it.
+using AudioThreadHeld = AudioManager::GlobalLock;
 
 bool HoldsBuffer(Snd::Sound* sound) {
     auto* impl = dynamic_cast<Snd::SoundImpl*>(sound);

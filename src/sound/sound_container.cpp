@@ -1,8 +1,8 @@
 #include "sound/sound_container.h"
 
 #include "core/game.h"
+#include "sound/sound_registry.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 SoundContainer::SoundContainer(const std::string& fileName, bool streamed) : streaming(streamed), file(fileName) {
@@ -19,13 +19,8 @@ SoundContainer::SoundContainer(const std::string& fileName, bool streamed) : str
 
 SoundContainer::~SoundContainer() {
     NoThrowScope noThrow;
-    CGame& game = CGame::Instance();
-    auto& list = game.soundContainers;
-    const auto found = std::find(list.begin(), list.end(), this);
-    if (found == list.end())
-        game.Error("SoundContainer destructor error: not found in array!\n");
-    else
-        list.erase(found);
+    sound_registry::Unregister(CGame::Instance().soundContainers, this,
+                               "SoundContainer destructor error: not found in array!\n");
 }
 
 void SoundContainer::Load() {

@@ -48,6 +48,8 @@ void DeleteSamplesOf(const SoundTemplate* soundTemplate) {
     DeleteSamples([soundTemplate](const SoundSample& s) { return s.soundTemplate == soundTemplate; });
 }
 
+void ReportMissing(const char* report) { CGame::Instance().Error("%s", report); }
+
 }  // namespace sound_registry
 
 void CGame::DeleteSoundSamplesCreatedBy(Scenario* s) {

@@ -4,9 +4,9 @@
 #include "core/scenario.h"
 #include "sound/sound_container.h"
 #include "sound/sound_device.h"
+#include "sound/sound_registry.h"
 #include "sound/sound_template.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -64,12 +64,7 @@ SoundSample::~SoundSample() {
     }
     sound.reset();
     if (!registered) return;
-    auto& list = game.soundSamples;
-    const auto found = std::find(list.begin(), list.end(), this);
-    if (found == list.end())
-        game.Error("SoundSample destructor error: not found in array!\n");
-    else
-        list.erase(found);
+    sound_registry::Unregister(game.soundSamples, this, "SoundSample destructor error: not found in array!\n");
     if (wait && creator) creator->waiting = false;
 }
 

@@ -45,13 +45,8 @@ SoundTemplate::~SoundTemplate() {
         if (container->counter == 0) delete container;
         container = nullptr;
     }
-    if (!registered) return;
-    auto& list = game.soundTemplates;
-    const auto found = std::find(list.begin(), list.end(), this);
-    if (found == list.end())
-        game.Error("SoundTemplate destructor error: not found in array!\n");
-    else
-        list.erase(found);
+    if (registered)
+        sound_registry::Unregister(game.soundTemplates, this, "SoundTemplate destructor error: not found in array!\n");
 }
 
 SoundTemplate* SoundTemplate::Create(const std::string& name, const std::string& file, float volume, bool streaming,

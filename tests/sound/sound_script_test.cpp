@@ -5,6 +5,7 @@
 
 #include "audio/sound_impl.h"
 #include "core/console.h"
+#include "platform/window/window.h"
 #include "sound/dx_sound.h"
 #include "support/ogg_writer.h"
 
@@ -300,6 +301,33 @@ TEST(SoundScripts, AReportThatReturnsMakesNothing) {
     // Its yield waited for nothing, which ends the scenario's run.
     EXPECT_TRUE(g.scenarios.empty());
     EXPECT_TRUE(g.soundSamples.empty());
+}
+
+// A failure of the audio library (no sound device open yet, a file no loader
+// takes) ends the start script like an error and leaves nothing half made.
+TEST(SoundScripts, AFileTheAudioLibraryCannotLoadMakesNoTemplate) {
+    struct Case {
+        const char* startup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"addPath('../data/') createSnd('door', 'door.wav')", "AudioManager not initialized"},
+        {"setGraphics(0, 64, 48, 0, 'sound test') addPath('../data/') createSnd('bad', 'bad.wav', true)",
+         "Can't load file ../data/bad.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startup);
+        SoundGame game;
+        game.WriteSound("door.wav", LevelWav(30));
+        game.WriteSound("bad.wav", "RIFF, but nothing a loader takes");
+        platform::window::ClearRecordedMessageBoxes();
+        EXPECT_FALSE(game.engine.Start(std::string(c.startup) + " after = true"));
+        const auto& boxes = platform::window::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_TRUE(game.Game().soundTemplates.empty());
+        EXPECT_TRUE(game.Game().soundContainers.empty());
+    }
 }
 
 TEST(SoundScripts, TheMemoryReportCountsTheLoadedSounds) {
