@@ -131,8 +131,8 @@ bool SoundSample::IsPlaying() {
 
 void SoundSample::SetVolume(float value) {
     volume = value;
-    CSoundPlayback* playback = Playback();
-    if (playback && !StreamWithoutBuffer()) playback->SetVolume(value);
+    // A stream without its playback buffer lets the call go; Play applies the volume.
+    if (CSoundPlayback* playback = Playback()) playback->SetVolume(value);
 }
 
 float SoundSample::GetVolume() {
