@@ -43,15 +43,6 @@ struct GlobalMutexLifetime {
     ~GlobalMutexLifetime() { AudioManager::CloseGlobalMutex(); }
 } globalMutexLifetime;
 
-// Holds the global audio mutex for a scope.
-class GlobalLock {
-public:
-    GlobalLock() { AudioManager::LockGlobal(); }
-    ~GlobalLock() { AudioManager::UnlockGlobal(); }
-    GlobalLock(const GlobalLock&) = delete;
-    GlobalLock& operator=(const GlobalLock&) = delete;
-};
-
 [[noreturn]] void Fail(int32_t code, const std::string& message, int line) {
     Zendro::ThrowException(code, message, kUnit, line);
 }

@@ -40,6 +40,15 @@ public:
     static void CloseGlobalMutex();
     static void LockGlobal();
     static void UnlockGlobal();
+    // Holds the global audio mutex for a scope: no pass of the audio thread
+    // runs meanwhile.
+    class GlobalLock {
+    public:
+        GlobalLock() { LockGlobal(); }
+        ~GlobalLock() { UnlockGlobal(); }
+        GlobalLock(const GlobalLock&) = delete;
+        GlobalLock& operator=(const GlobalLock&) = delete;
+    };
 
     // Appends a prototype (owned by the caller); files are offered to them in this order.
     void RegisterLoader(SoundLoader* loader);

@@ -20,6 +20,16 @@ void Append(std::string& out, const ogg_page& page) {
 }  // namespace
 
 std::string EncodeOggTone(int channels, long rate, long frames) {
+    std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i * channels + c)] =
+                0.5f * std::sin(static_cast<float>(i) * 0.05f * static_cast<float>(c + 1));
+    return EncodeOggPcm(samples, channels, rate);
+}
+
+std::string EncodeOggPcm(const std::vector<float>& samples, int channels, long rate) {
+    const long frames = channels > 0 ? static_cast<long>(samples.size()) / channels : 0;
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.1f) != 0) {
@@ -53,7 +63,7 @@ std::string EncodeOggTone(int channels, long rate, long frames) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (long i = 0; i < count; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = 0.5f * std::sin(static_cast<float>(written + i) * 0.05f * static_cast<float>(c + 1));
+                    buffer[c][i] = samples[static_cast<size_t>((written + i) * channels + c)];
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             written += count;
         } else {

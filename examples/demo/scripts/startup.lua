@@ -1,7 +1,8 @@
 -- The demo game's start script. The engine runs it with examples/demo/bin as
 -- the working directory: balls from the demo's atlas bounce across the window,
--- some of them scaled, turned or growing along their way, and a short movie
--- loops in a corner. Escape ends the demo; Insert shows and hides the debug
+-- some of them scaled, turned or growing along their way, to a little tune and
+-- a bounce now and then; a short movie loops in a corner, and a button stops
+-- and starts the balls. Escape ends the demo; Insert shows and hides the debug
 -- console with the frame statistics.
 
 local KEY_ESCAPE = 14
@@ -79,7 +80,22 @@ function timeout()
     finishGame()
 end
 
+-- The music is streamed (createSnd's third argument) and loops for good
+-- (playSnd's loops 0); the bounce is held in memory and played once at a time.
+-- createSnd(name, file, streaming, volume)
+-- playSnd(template, wait, loops, volume, from ms, to ms, sample name)
+createSnd("music", "music.ogg", true, 0.6)
+createSnd("bounce", "bounce.wav", false, 0.8)
+playSnd("music", false, 0, 9999999, 0, 0, "tune")
+
+-- A bounce every second or so: the scenario waits for each one to end.
+function bounces()
+    playSnd("bounce", true)
+    pause(random(500, 1200))
+end
+
 playScn("watchKeys", 0, 0)
+playScn("bounces", 0, 0)
 
 -- The mouse cursor, the arrow of frame 5 whose tip is the mouse point:
 -- setCursor(template, hit frame, first frame, last frame, hotspot x, hotspot y).

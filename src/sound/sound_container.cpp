@@ -1,0 +1,37 @@
+#include "sound/sound_container.h"
+
+#include "core/game.h"
+#include "sound/sound_registry.h"
+
+#include <stdexcept>
+
+SoundContainer::SoundContainer(const std::string& fileName, bool streamed) : streaming(streamed), file(fileName) {
+    CGame& game = CGame::Instance();
+    // Only between CGame::Init and CGame::ReleaseDevices is there a device.
+    if (!game.soundDevice) throw std::runtime_error("SoundContainer " + file + ": there is no sound device");
+    if (streaming)
+        stream.reset(game.soundDevice->CreateStream());
+    else
+        buffer.reset(game.soundDevice->CreateBuffer());
+    Load();
+    game.soundContainers.push_back(this);
+}
+
+SoundContainer::~SoundContainer() {
+    NoThrowScope noThrow;
+    sound_registry::Unregister(CGame::Instance().soundContainers, this,
+                               "SoundContainer destructor error: not found in array!\n");
+}
+
+void SoundContainer::Load() {
+    // Load answers false only for an object that holds a sound already, which a new one does not.
+    if (stream) stream->Load(file.c_str());
+    if (buffer) buffer->Load(file.c_str());
+}
+
+void SoundContainer::AddRef() { ++counter; }
+
+void SoundContainer::Release() {
+    if (counter < 0) CGame::Instance().Error("SoundContainer %s error: counter less zero!\n", file.c_str());
+    --counter;
+}
