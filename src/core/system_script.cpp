@@ -7,6 +7,7 @@
 #include "devices/graphic_device.h"
 #include "devices/input_device.h"
 #include "platform/sys/sys.h"
+#include "sound/sound_device.h"
 
 #include <string>
 
@@ -41,6 +42,7 @@ int setGraphics(lua_State* L) {
     bool ok = game.graphicDevice &&
               game.graphicDevice->Init(width, height, fullscreen, nativeMode, title.c_str(), smallIconFile, iconFile);
     ok = ok && game.inputDevice && game.inputDevice->Init();
+    ok = ok && game.soundDevice && game.soundDevice->Init();
     ok = ok && game.CreateConsole();
     if (!ok) game.quitRequested = true;
     lua_pushnumber(L, ok ? 1 : 0);

@@ -1,4 +1,3 @@
-#include "sound/sound_device.h"
+#include "sound/dx_sound.h"
 
-// No sound device is built in yet.
-CSoundDevice* CreateSoundDevice() { return nullptr; }
+CSoundDevice* CreateSoundDevice() { return new CDxSoundDevice(); }
