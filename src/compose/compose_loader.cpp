@@ -120,6 +120,7 @@ bool CCompose::ReadBinary(const std::string& path) {
     }
 
     int32_t header[7];
+    static_assert(sizeof header == kHeaderBytes);
     if (!content.Read(header, sizeof header)) return Refuse("it is shorter than its header");
     for (int32_t count : header)
         if (count < 0) return Refuse("a negative count");
