@@ -14,7 +14,6 @@
 #include "support/byte_writer.h"
 #include "support/cmp_file_writer.h"
 #include "support/engine_fixture.h"
-#include "support/plain_image_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,15 +52,8 @@ public:
         engine_.Start("");
         engine_.Game().graphicDevice->Init(64, 48, false, false, "bench", nullptr, nullptr);
         engine_.Game().searchPaths = {"../data/"};
-        AtFile at;
+        AtFile at = FrameStrip(8, 4, 0xFF336699u);
         at.layers = {{"arm", 4, 3}};
-        for (int32_t i = 0; i < 8; ++i) {
-            AtFrame frame;
-            frame.x = 4 * i;
-            frame.width = frame.height = 4;
-            at.frames.push_back(frame);
-        }
-        at.textures = {EncodePng(SolidPicture(32, 4, 0xFF336699u))};
         engine_.WriteFile("data/figure.at", EncodeAt30(at));
         const CmpFile file = Composition();
         const std::string binary = WriteBinaryCmp(file);

@@ -14,7 +14,6 @@
 #include "support/at_file_writer.h"
 #include "support/byte_writer.h"
 #include "support/cmp_file_writer.h"
-#include "support/plain_image_writer.h"
 #include "support/temp_dir.h"
 #include "support/wav_writer.h"
 
@@ -61,15 +60,8 @@ public:
         game.searchPaths = {dir_.Path() + "/"};
 
         using namespace testing_support;
-        AtFile at;
+        AtFile at = FrameStrip(8, 4, 0xFF336699u);
         at.layers = {{"body", 0, 4}, {"arm", 4, 3}};
-        for (int32_t i = 0; i < 8; ++i) {
-            AtFrame frame;
-            frame.x = 4 * i;
-            frame.width = frame.height = 4;
-            at.frames.push_back(frame);
-        }
-        at.textures = {EncodePng(SolidPicture(32, 4, 0xFF336699u))};
         dir_.Write("figure.at", EncodeAt30(at));
         std::string pcm;
         for (int i = 0; i < 64; ++i) PutInt16(pcm, static_cast<int16_t>(i * 100));

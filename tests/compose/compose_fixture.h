@@ -16,7 +16,6 @@
 #include "support/byte_writer.h"
 #include "support/cmp_file_writer.h"
 #include "support/engine_fixture.h"
-#include "support/plain_image_writer.h"
 #include "support/wav_writer.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +31,8 @@ using namespace testing_support;
 // figure.at: 10 frames; layer "body" holds frames 1 to 4 and "arm" 5 to 7 (by
 // the file's numbers, which the loader takes as the first image index).
 inline std::string FigureAt() {
-    AtFile file;
+    AtFile file = FrameStrip(10, 4, 0xFF336699u);
     file.layers = {{"body", 1, 4}, {"arm", 5, 3}};
-    for (int32_t i = 0; i < 10; ++i) {
-        AtFrame frame;
-        frame.x = 4 * i;
-        frame.width = frame.height = 4;
-        file.frames.push_back(frame);
-    }
-    file.textures = {EncodePng(SolidPicture(40, 4, 0xFF336699u))};
     return EncodeAt30(file);
 }
 
