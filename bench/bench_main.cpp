@@ -33,6 +33,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         PrintSoundRatios();
+        PrintComposeRatios();
         const auto fills = rates_.find("BM_SpriteFill");
         if (fills == rates_.end()) return;
         std::printf("\nSprite fill rate as a ratio (higher is better):\n");
@@ -59,6 +60,20 @@ private:
         if (loader != times_.end() && vorbisfile != times_.end() && loader->second > 0) {
             std::printf("Ogg decode through the loader: %.2f x the speed of vorbisfile's own\n",
                         vorbisfile->second / loader->second);
+        }
+    }
+
+    // Each composition form's load against reading the same bytes as that form is read.
+    void PrintComposeRatios() const {
+        const char* forms[][3] = {{"text", "BM_LoadTextCmp", "BM_ReadTextCmpLines"},
+                                  {"binary", "BM_LoadBinaryCmp", "BM_ReadBinaryCmpBytes"},
+                                  {"binary, gzip", "BM_LoadGzipCmp", "BM_ReadGzipCmpBytes"}};
+        for (const auto& [form, load, read] : forms) {
+            const auto l = times_.find(load);
+            const auto r = times_.find(read);
+            if (l == times_.end() || r == times_.end() || r->second <= 0) continue;
+            std::printf("Composition load, %s form: %.2f ms, %.2f x reading its bytes\n", form, l->second * 1e3,
+                        l->second / r->second);
         }
     }
 

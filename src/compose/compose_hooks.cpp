@@ -1,10 +1,7 @@
-// The composition subsystem's part of the frame loop and of the registries.
-// No compositions exist yet, so each of these has nothing to do.
+// The composition passes of the frame loop. Compositions load but do not play
+// yet, so none of them has anything to do.
 #include "core/game.h"
 
 void CGame::ProcessComposes() {}
 void CGame::ProcessComposeSounds() {}
 void CGame::ShiftComposeTimes(uint32_t) {}
-void CGame::StopComposesPlayedBy(Scenario*) {}
-void CGame::ForgetScenarioInComposes(Scenario*) {}
-void CGame::FreeComposes() {}

@@ -2,6 +2,9 @@
 
 #include "platform/fs/fs.h"
 
+#include <locale.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +20,19 @@ bool AtLineEnd(std::FILE* file) {
     return next == '\n' || next == EOF;
 }
 
+// Where a field that starts at `text` ends: its first ';', else its first
+// line end; null when it has neither.
+const char* FieldEnd(const char* text) {
+    const char* end = std::strchr(text, ';');
+    return end ? end : std::strchr(text, '\n');
+}
+
+// Numbers in data files are written with a '.', whatever locale a script sets.
+locale_t NumericLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
 }  // namespace
 
 bool IsTextSpace(char c) {
@@ -24,10 +40,28 @@ bool IsTextSpace(char c) {
 }
 
 int32_t ParseIntField(const char* text) {
-    const char* end = std::strchr(text, ';');
-    if (!end) end = std::strchr(text, '\n');
+    const char* end = FieldEnd(text);
     if (!end || end == text) return kNoField;
     return ParseLeadingInt(text, end);
+}
+
+float ParseFloatField(const char* text) {
+    const char* end = FieldEnd(text);
+    if (!end || end == text) return static_cast<float>(kNoField);
+    const std::string field(text, end);
+    return static_cast<float>(strtod_l(field.c_str(), nullptr, NumericLocale()));
+}
+
+bool ParseStringField(const char* text, std::string& field) {
+    if (*text == ';' || *text == '\n' || *text == '\0') {
+        field.clear();
+        return false;
+    }
+    const char* end = FieldEnd(text);
+    if (!end) return false;
+    const size_t length = static_cast<size_t>(end - text);
+    field.assign(text, length <= kMaxTextFieldLength ? length : std::strlen(text));
+    return true;
 }
 
 int32_t ParseLeadingInt(const char* begin, const char* end) {

@@ -1,6 +1,7 @@
 // ParseIntField: the integer of one ';'-terminated field of a text data line,
 // shared by the text loaders (streamed animations, sheets, controllers,
-// compositions, wave graphs), with the line reader they share.
+// compositions, wave graphs), with the line reader they share; the float and
+// text fields of the composition files.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,21 @@
 // -100 when there is no terminator or the field is empty. `text` is
 // zero-terminated and not null.
 int32_t ParseIntField(const char* text);
+
+// The float of one field, ended like ParseIntField's: leading white space, a
+// sign, digits, a fraction and an exponent, read in the "C" locale whatever
+// the scripts set; no number gives 0.0. -100.0 when there is no terminator or
+// the field is empty. Fields of any length are read whole.
+float ParseFloatField(const char* text);
+
+// The text of one field, ended like ParseIntField's (a text therefore holds no
+// ';'). A field that starts at once with ';', a line end or the end of `text`
+// makes `field` empty and answers false; a field without any terminator answers
+// false and leaves `field` as it was. Otherwise `field` is the field's text (of
+// at most kMaxTextFieldLength characters; a longer one takes the whole rest of
+// `text`, separators included) and the answer is true.
+bool ParseStringField(const char* text, std::string& field);
+constexpr size_t kMaxTextFieldLength = 998;
 
 // The white space the C library skips before a number and between tokens
 // (the "C" locale's: blank, tab, line feed, vertical tab, form feed, CR).

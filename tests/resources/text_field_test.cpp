@@ -1,4 +1,5 @@
-// ParseIntField: where the field ends, how its number is read, and its -100 answer.
+// The field readers: where a field ends, how its number or text is read, and
+// what a missing field gives.
 #include "resources/text_field.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,51 @@ TEST(TextField, ReadsTheNumberBeforeTheTerminator) {
 TEST(TextField, MissingOrEmptyFieldGivesMinusHundred) {
     for (const char* text : {"", "99", ";5", "\n", "  7"})
         EXPECT_EQ(ParseIntField(text), -100) << '"' << text << '"';
+}
+
+TEST(TextField, FloatFields) {
+    struct Case {
+        std::string text;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5;", 1.5f},
+        {" -2.25e1;rest", -22.5f},
+        {"3\n", 3.0f},
+        {"+.5x;", 0.5f},     // the number ends at the first other character
+        {"abc;", 0.0f},      // no number
+        {"0.1;", 0.1f},      // rounded to float
+        {"", -100.0f},       // no terminator
+        {"7", -100.0f},
+        {";2", -100.0f},     // empty
+        {std::string(150, ' ') + "4.75;", 4.75f},  // read whole, however long
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseFloatField(c.text.c_str()), c.value) << '"' << c.text << '"';
+}
+
+TEST(TextField, TextFields) {
+    struct Case {
+        std::string text;
+        bool found;
+        std::string field;  // what the field holds after, starting from "old"
+    };
+    const Case cases[] = {
+        {"name;rest;", true, "name"},
+        {"a = 1; b = 2;", true, "a = 1"},  // a text holds no ';'
+        {"line\nnext", true, "line"},
+        {";", false, ""},                  // empty: the field is emptied
+        {"\n", false, ""},
+        {"", false, ""},
+        {"no end", false, "old"},          // no terminator: the field is left as it was
+        {std::string(998, 'x') + ";", true, std::string(998, 'x')},
+        // A longer field takes the whole rest of the text.
+        {std::string(999, 'x') + ";tail", true, std::string(999, 'x') + ";tail"},
+    };
+    for (const Case& c : cases) {
+        std::string field = "old";
+        EXPECT_EQ(ParseStringField(c.text.c_str(), field), c.found) << '"' << c.text << '"';
+        EXPECT_EQ(field, c.field) << '"' << c.text << '"';
+    }
 }
 
 }  // namespace

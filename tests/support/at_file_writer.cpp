@@ -1,6 +1,7 @@
 #include "support/at_file_writer.h"
 
 #include "support/byte_writer.h"
+#include "support/plain_image_writer.h"
 
 #include <algorithm>
 
@@ -71,6 +72,18 @@ void PutCt30Group(std::string& out, const AtFrame& frame, bool solids) {
 }
 
 }  // namespace
+
+AtFile FrameStrip(int32_t frames, int32_t side, uint32_t argb) {
+    AtFile file;
+    for (int32_t i = 0; i < frames; ++i) {
+        AtFrame frame;
+        frame.x = side * i;
+        frame.width = frame.height = side;
+        file.frames.push_back(frame);
+    }
+    file.textures = {EncodePng(SolidPicture(side * std::max(frames, 1), side, argb))};
+    return file;
+}
 
 AtPolygon RectanglePolygon(float left, float top, float right, float bottom, int32_t kind) {
     AtPolygon polygon;

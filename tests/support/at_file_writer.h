@@ -48,6 +48,10 @@ struct AtFile {
 // The four closed edges of an axis-aligned rectangle, as a polygon of `kind`.
 AtPolygon RectanglePolygon(float left, float top, float right, float bottom, int32_t kind = 1);
 
+// `frames` frames of side x side pixels side by side in one PNG texture of one
+// colour (A8R8G8B8), with no hotspots, shapes or layers.
+AtFile FrameStrip(int32_t frames, int32_t side, uint32_t argb);
+
 std::string EncodeOldAt(const AtFile& file);
 std::string EncodeAt20(const AtFile& file);
 std::string EncodeAt30(const AtFile& file);

@@ -114,6 +114,13 @@ File OpenForReading(const std::string& path) {
 
 bool CanOpenForReading(const std::string& path) { return OpenForReading(path) != nullptr; }
 
+bool IdentifyFile(std::FILE* file, FileIdentity& identity) {
+    struct stat info;
+    if (!file || ::fstat(::fileno(file), &info) != 0) return false;
+    identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    return true;
+}
+
 bool ReadLine(std::FILE* file, std::string& line, size_t capacity) {
     line.clear();
     if (!file || capacity < 2) return false;

@@ -32,6 +32,16 @@ bool CanOpenForReading(const std::string& path);
 // True when the resolved path is a directory.
 bool IsDirectory(const std::string& path);
 
+// What names one file whatever path leads to it (links, '..', case): the
+// device and the inode.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of an open file; false when the system does not tell it.
+bool IdentifyFile(std::FILE* file, FileIdentity& identity);
+
 // Reads a text file the way the engine's loaders do: at most `capacity` - 1
 // characters per read, the line end included when it fits, and a CR before LF
 // dropped. False at the end of the file.
