@@ -60,6 +60,18 @@ protected:
         return Make(format, frames * format.blockAlign);
     }
 
+    // The toned movie playing its sound through `ring`.
+    struct Playing : BuiltGraph {
+        bool running = false;
+    };
+    Playing Running(const audio::Ref<audio::Buffer>& ring) {
+        Playing built{BuildGraph(toned)};
+        if (video::Failed(built.result) || video::Failed(built.graph->SetSoundOutput(ring))) return built;
+        built.control->Run();
+        built.running = true;
+        return built;
+    }
+
     // One step: the stream does what is due, then the output plays 10 ms.
     void Step(int count = 1) {
         for (int i = 0; i < count; ++i) {
@@ -113,10 +125,8 @@ TEST_F(VideoSoundTest, TheTrackSoundsSampleForSampleAtItsTimeThroughALoopAPauseA
     const std::vector<int16_t> track = Track();
     ASSERT_GT(track.size(), size_t{kMovieLength});
     audio::Ref<audio::Buffer> ring = Ring(video::kTrackRate);
-    BuiltGraph built = BuildGraph(toned);
-    ASSERT_EQ(built.result, video::Result::Ok);
-    ASSERT_EQ(built.graph->SetSoundOutput(ring), video::Result::Ok);
-    built.control->Run();
+    Playing built = Running(ring);
+    ASSERT_TRUE(built.running);
 
     int steps = 0;
     for (; steps < 100; ++steps) {
@@ -170,10 +180,8 @@ TEST_F(VideoSoundTest, TheTrackSoundsSampleForSampleAtItsTimeThroughALoopAPauseA
 TEST_F(VideoSoundTest, AShortRingPlaysTheTrackOnceAndThenSilence) {
     const std::vector<int16_t> track = Track();
     audio::Ref<audio::Buffer> ring = Ring(video::SoundRenderer::kShortestRingFrames);
-    BuiltGraph built = BuildGraph(toned);
-    ASSERT_EQ(built.result, video::Result::Ok);
-    ASSERT_EQ(built.graph->SetSoundOutput(ring), video::Result::Ok);
-    built.control->Run();
+    Playing built = Running(ring);
+    ASSERT_TRUE(built.running);
     Step(90);
     EXPECT_TRUE(built.Completed());
     std::vector<int16_t> expected = track;
@@ -188,18 +196,17 @@ TEST_F(VideoSoundTest, AShortRingPlaysTheTrackOnceAndThenSilence) {
 TEST_F(VideoSoundTest, AfterAStallLongerThanTheRingTheSoundFollowsTheStreamAgain) {
     const std::vector<int16_t> track = Track();
     audio::Ref<audio::Buffer> ring = Ring(video::SoundRenderer::kShortestRingFrames);
-    BuiltGraph built = BuildGraph(toned);
-    ASSERT_EQ(built.result, video::Result::Ok);
-    ASSERT_EQ(built.graph->SetSoundOutput(ring), video::Result::Ok);
-    built.control->Run();
+    Playing built = Running(ring);
+    ASSERT_TRUE(built.running);
     Step(5);
     sink.Render(30 * kStepFrames);
     clock.Advance(30 * kStepMs);
     heard.clear();
     Step(10);
 
-    // Within twice the output's lead of the cursor nothing could be written.
-    constexpr uint32_t kUnwritten = 2 * kStepFrames;
+    // Within twice the output's lead (the manual sink's: 441 frames) of the
+    // cursor nothing could be written.
+    constexpr uint32_t kUnwritten = 2 * 441;
     const uint32_t now = 35 * kStepFrames;
     const std::vector<int16_t> after(heard.begin() + 2 * kUnwritten, heard.end());
     EXPECT_EQ(FirstDifference(after, Part(track, now + kUnwritten, 10 * kStepFrames - kUnwritten)), -1);
