@@ -103,8 +103,9 @@ std::vector<int16_t> RingAt(audio::Buffer& ring, uint32_t from, uint32_t frames)
     EXPECT_EQ(ring.Lock(from * 4, frames * 4, 0, regions), audio::Result::Ok);
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     std::memcpy(samples.data(), regions.first.data(), regions.first.size());
-    std::memcpy(reinterpret_cast<uint8_t*>(samples.data()) + regions.first.size(), regions.second.data(),
-                regions.second.size());
+    if (!regions.second.empty())
+        std::memcpy(reinterpret_cast<uint8_t*>(samples.data()) + regions.first.size(), regions.second.data(),
+                    regions.second.size());
     ring.Unlock(regions);
     return samples;
 }
