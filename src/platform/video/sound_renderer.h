@@ -54,9 +54,6 @@ public:
     // `streamTimeUs` is where the stream stands now.
     void Feed(int64_t streamTimeUs);
 
-    // Inspection: blocks pulled and not yet played.
-    size_t StagedBlocks() const { return staged_.size(); }
-
 private:
     // A pulled block and how far it has been written (or passed by the cursor),
     // as a position in the movie.
