@@ -1,6 +1,6 @@
 // Writes the demo's short movie: two seconds of colour bars sliding past a
 // white ball that grows and shrinks, 160 x 120 at 25 pictures a second, with
-// a soft tone, as MPEG-4 in an AVI file.
+// a soft chime of two notes, one each second, as MPEG-4 in an AVI file.
 #include "support/movie_writer.h"
 
 #include <cmath>
@@ -23,9 +23,13 @@ uint32_t Pixel(int32_t frame, int32_t x, int32_t y) {
     return bars[((x + frame * 4) / 20) % 8];
 }
 
+// A note that dies away over each second: 440 Hz, then 660 Hz.
 int16_t Sound(int64_t sample) {
     const double t = static_cast<double>(sample) / kSoundRate;
-    return static_cast<int16_t>(3000.0 * std::sin(6.283185307179586 * 330.0 * t));
+    const double second = std::floor(t);
+    const double pitch = static_cast<int64_t>(second) % 2 == 0 ? 440.0 : 660.0;
+    const double since = t - second;
+    return static_cast<int16_t>(3000.0 * std::exp(-5.0 * since) * std::sin(6.283185307179586 * pitch * since));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "devices/movie_player.h"
 
+#include "audio/audio_manager.h"
+#include "core/game.h"
 #include "platform/window/window.h"
+#include "sound/dx_sound.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 
 namespace gfx = platform::gfx;
@@ -117,6 +121,7 @@ video::Result MoviePlayer::BuildMovieGraph() {
     graphBuilder->QueryMediaControl(mediaControl);
     graphBuilder->QueryMediaPosition(mediaPosition);
     graphBuilder->QueryMediaEvent(mediaEvent);
+    ConnectSound();
 
     hr = mediaControl->Run();
     if (video::Failed(hr)) {
@@ -127,6 +132,27 @@ video::Result MoviePlayer::BuildMovieGraph() {
         return hr;
     }
     return video::Result::Ok;
+}
+
+void MoviePlayer::ConnectSound() {
+    // Only the game's sound device opens the audio library.
+    auto* soundDevice = dynamic_cast<CDxSoundDevice*>(CGame::Instance().soundDevice);
+    if (!soundDevice || !soundDevice->IsOpen()) return;
+    std::shared_ptr<video::AudioTrack> track;
+    if (video::Failed(graphBuilder->QueryAudioTrack(track))) return;
+    constexpr uint16_t kBits = 16;
+    try {
+        Snd::AudioManager* manager = Snd::AudioManager::Instance();
+        soundBuffer = manager->QuerySoundBuffer(video::kTrackChannels, video::kTrackRate, kBits);
+        if (!soundBuffer) soundBuffer = manager->AddSoundBuffer(video::kTrackChannels, video::kTrackRate, kBits);
+    } catch (const std::exception&) {
+        soundBuffer = nullptr;
+        return;
+    }
+    // A ring keeps the volume its last stream left it at; the movie plays at
+    // full volume (under the master volume, which the output applies to all).
+    soundBuffer->SetVolume(platform::audio::kVolumeMax);
+    if (video::Failed(graphBuilder->SetSoundOutput(soundBuffer))) soundBuffer = nullptr;
 }
 
 bool MoviePlayer::IsMovieRunning() {
@@ -145,6 +171,10 @@ void MoviePlayer::RestartMovie() {
 
 void MoviePlayer::ReleaseMovieGraph() {
     if (mediaControl) mediaControl->Stop();
+    // The sound goes first: once the graph lets go of the ring, nothing writes
+    // it, and it goes back to the audio library's pool.
+    if (graphBuilder && soundBuffer) graphBuilder->SetSoundOutput(nullptr);
+    soundBuffer = nullptr;
     mediaControl.reset();
     mediaEvent.reset();
     mediaPosition.reset();

@@ -1,10 +1,12 @@
 // The movie player: one movie at a time, decoded by a graph of the video
-// service into MovieTexture, which the draw pass draws at the movie's layer.
-// It holds the movie parameters, the texture and the graph's parts; CGame's
-// movie methods (PlayMovie, UpdateMovie, DrawMovie, ...) drive it.
+// service into MovieTexture, which the draw pass draws at the movie's layer,
+// its sound track played while the game's sound device is open. It holds the
+// movie parameters, the texture, the graph's parts and the sound's buffer;
+// CGame's movie methods (PlayMovie, UpdateMovie, DrawMovie, ...) drive it.
 #pragma once
 
 #include "devices/texture_renderer.h"
+#include "platform/audio/buffer.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/ref.h"
 #include "platform/gfx/texture.h"
@@ -47,12 +49,15 @@ public:
     // Makes MovieTexture on `device` (kept when it exists already); a failure
     // without a device is silent.
     platform::video::Result CreateMovieTexture(platform::gfx::Device* device, uint32_t width, uint32_t height);
-    // The graph from the parameters' file to a new CTextureRenderer, run.
+    // The graph from the parameters' file to a new CTextureRenderer (and its
+    // sound track to a buffer of the audio library while the game's sound
+    // device is open), run.
     platform::video::Result BuildMovieGraph();
     // False without a graph, or once the stream's end was taken from its events.
     bool IsMovieRunning();
     void RestartMovie();
-    // Stops the graph and lets go of its parts: no picture reaches the texture afterwards.
+    // Stops the graph and lets go of the sound's buffer and the graph's parts:
+    // no picture reaches the texture and no sound the buffer afterwards.
     void ReleaseMovieGraph();
     void PauseMovie();
     void ResumeMovie();
@@ -67,6 +72,15 @@ public:
     std::shared_ptr<platform::video::MediaControl> mediaControl;
     std::shared_ptr<platform::video::MediaPosition> mediaPosition;
     std::shared_ptr<platform::video::MediaEvent> mediaEvent;
+    // The ring the graph plays the sound track through: one of the audio
+    // library's streaming rings, held while the graph lives. Null for a movie
+    // without sound or while the sound device is closed.
+    platform::audio::Ref<platform::audio::Buffer> soundBuffer;
+
+private:
+    // Gives the graph a ring for its sound track when there are both; a movie
+    // whose sound cannot play plays without it.
+    void ConnectSound();
 };
 
 // A message box captioned "Video encoding Error!" with the printf-style text

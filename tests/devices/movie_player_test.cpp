@@ -2,19 +2,25 @@
 // picture shown at each frame of the manual clock, loops, the waiting
 // scenario, stopMovie, replacing a movie, files that cannot play, the drawn
 // size, the movie's layer in the draw pass, a device reset, and a game
-// without a device; and once on the real clock while the frames draw.
+// without a device; and once on the real clock while the frames draw. Then
+// the movie's sound, heard on the manual sink with the sound device open.
 #include "animation/animation_fixture.h"
+#include "audio/audio_manager.h"
 #include "core/scenario.h"
 #include "devices/graphic_device.h"
 #include "devices/movie_player.h"
+#include "platform/audio/manual_sink.h"
 #include "platform/gfx/device.h"
 #include "platform/video/manual_streaming.h"
+#include "sound/sound_device.h"
 #include "platform/window/window.h"
 #include "support/frame_capture.h"
 #include "support/movie_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -349,6 +355,123 @@ TEST_F(MovieTest, OnTheRealClockTheMovieDrawsWhileItsThreadWritesTheTexture) {
     const int ran = engine.RunFrames(2000000, [&] { return !Game().moviePlaying; });
     EXPECT_LT(ran, 2000000);
     EXPECT_FALSE(Game().moviePlaying);
+}
+
+// The same with the sound device's own output: the streaming thread fills
+// the ring while the output thread plays it.
+TEST_F(MovieTest, OnTheRealClockTheSoundIsFedWhileTheOutputPlaysIt) {
+    streaming.reset();
+    ASSERT_TRUE(Game().soundDevice->Init());
+    const platform::audio::OutputKind output = Snd::AudioManager::Instance()->GetDevice()->Output();
+    ASSERT_TRUE(output == platform::audio::OutputKind::Sdl || output == platform::audio::OutputKind::Null);
+    MovieSpec fast = Mkv().spec;
+    fast.framesPerSecond = 50;
+    Write("fast.mkv", fast);
+    engine.Lua("playMovie('../data/fast.mkv', false, 3)");
+    EXPECT_TRUE(Game().moviePlayer->soundBuffer);
+    const int ran = engine.RunFrames(2000000, [&] { return !Game().moviePlaying; });
+    EXPECT_LT(ran, 2000000);
+    EXPECT_FALSE(Game().moviePlayer->soundBuffer);
+}
+
+// The same game with its sound device open on the manual sink: each frame
+// also plays its 50 ms of output after the stream did what was due.
+class MovieSoundTest : public MovieTest {
+protected:
+    static constexpr uint32_t kFrameOutput = 2205;
+    static constexpr int32_t kSilent = -1;
+
+    void OpenSound() {
+        ASSERT_TRUE(Game().soundDevice->Init());
+        ASSERT_TRUE(sink.Attached());
+    }
+
+    // What each frame shows, and which picture's tone it plays (kSilent: none).
+    struct Heard {
+        std::vector<int32_t> shown;
+        std::vector<int32_t> tone;
+    };
+    Heard Play(int frames, const ColourMovie& movie) {
+        Heard heard;
+        perFrame = [&](int) {
+            heard.shown.push_back(ShownAt(movie));
+            heard.tone.push_back(ToneOf(sink.Render(kFrameOutput)));
+        };
+        engine.RunFrames(frames);
+        perFrame = nullptr;
+        return heard;
+    }
+
+    // The picture whose loudness the middle of the frame's sound has, away
+    // from the steps between pictures; kSilent when it is silent, kOther when
+    // it is no picture's.
+    static int32_t ToneOf(const std::vector<int16_t>& out) {
+        int32_t peak = 0;
+        for (size_t i = 2 * 200; i + 2 * 200 < out.size(); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int32_t>(out[i])));
+            if (i % 2 == 1 && out[i] != out[i - 1]) return kOther;  // both channels alike
+        }
+        if (peak == 0) return kSilent;
+        for (int32_t picture = 0; picture < kMovieFrames; ++picture)
+            if (std::abs(peak - ToneAmplitude(picture)) <= ToneAmplitude(picture) / 30) return picture;
+        return kOther;
+    }
+
+    // Declared after the engine: the sound device lets go of it as it shuts down.
+    platform::audio::ManualSink sink;
+};
+
+// Each frame plays the tone of the picture it shows, through a loop; the end
+// frame, which still shows the last picture, is silent: the sound ended with
+// the pictures' time. stopMovie silences an endless movie at once and gives
+// its ring back to the audio library.
+TEST_F(MovieSoundTest, TheSoundPlaysWithThePicturesThroughALoopUntilTheMovieStops) {
+    OpenSound();
+    engine.Lua("playMovie('" + Path(Mkv()) + "', false, 2)");
+    ASSERT_TRUE(Game().moviePlayer->soundBuffer);
+    const Heard twice = Play(19, Mkv());
+    std::vector<int32_t> shown = kOneRun, tone = {0, 0, 1, 1, 2, 2, 3, 3, kSilent};
+    shown.insert(shown.end(), kOneRun.begin(), kOneRun.end());
+    tone.insert(tone.end(), tone.begin(), tone.end());
+    shown.push_back(kNothing);
+    tone.push_back(kSilent);
+    EXPECT_EQ(twice.shown, shown);
+    EXPECT_EQ(twice.tone, tone);
+    EXPECT_FALSE(Game().moviePlayer->soundBuffer);
+
+    engine.Lua("playMovie('" + Path(Mkv()) + "', false, 0)");
+    const Heard endless = Play(23, Mkv());
+    EXPECT_EQ(std::vector<int32_t>(endless.tone.begin() + 18, endless.tone.end()),
+              (std::vector<int32_t>{0, 0, 1, 1, 2}));
+    engine.Lua("stopMovie()");
+    EXPECT_EQ(Play(2, Mkv()).tone, (std::vector<int32_t>{kSilent, kSilent}));
+    Snd::AudioManager* manager = Snd::AudioManager::Instance();
+    EXPECT_EQ(manager->PoolSize(), 1u) << "both movies played through one ring";
+    EXPECT_TRUE(manager->QuerySoundBuffer(2, 44100, 16)) << "the ring is idle again";
+}
+
+// A movie without a sound track while the device is open, and one with a
+// sound track while it is closed, play their pictures in silence, with no
+// message and no ring.
+TEST_F(MovieSoundTest, AMovieWithoutSoundOrWithoutASoundDevicePlaysSilently) {
+    const struct {
+        const char* what;
+        ColourMovie movie;
+        bool open;
+    } cases[] = {{"no sound track", Avi(), true}, {"no sound device", Mkv(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.open) OpenSound();
+        platform::window::ClearRecordedMessageBoxes();
+        engine.Lua("playMovie('" + Path(c.movie) + "')");
+        EXPECT_FALSE(Game().moviePlayer->soundBuffer);
+        const Heard heard = Play(4, c.movie);
+        EXPECT_EQ(heard.shown, (std::vector<int32_t>{0, 0, 1, 1}));
+        EXPECT_EQ(heard.tone, (std::vector<int32_t>(4, kSilent)));
+        EXPECT_TRUE(platform::window::RecordedMessageBoxes().empty());
+        engine.Lua("stopMovie()");
+        Game().soundDevice->Shutdown();
+    }
 }
 
 }  // namespace

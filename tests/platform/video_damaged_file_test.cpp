@@ -1,6 +1,8 @@
 // Damaged movies: the test movies cut short at many lengths and with bytes
 // flipped either fail to build a graph or play to their end in a bounded
-// number of pictures; nothing crashes, hangs or reads out of bounds.
+// number of pictures, their sound (where there is one) into a ring that the
+// output plays; nothing crashes, hangs or reads out of bounds.
+#include "audio_test_device.h"
 #include "platform/clock/clock.h"
 #include "support/movie_writer.h"
 #include "support/temp_dir.h"
@@ -25,17 +27,25 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class VideoDamagedFileTest : public ::testing::TestWithParam<ColourMovie> {
+class VideoDamagedFileTest : public audio_test::AudioDeviceTest, public ::testing::WithParamInterface<ColourMovie> {
 protected:
+    void SetUp() override {
+        AudioDeviceTest::SetUp();
+        ring = Make(audio_test::Pcm(44100, 16, 2), 44100 * 4);
+    }
+
     // Plays the bytes as a movie to its end; false when it did not end.
     bool PlaysToItsEnd(const std::string& bytes) {
         const std::string path = dir.Write("damaged" + std::to_string(++count_) + "." + GetParam().spec.container,
                                            bytes);
         BuiltGraph built = BuildGraph(path);
         if (video::Failed(built.result)) return true;
+        // NoInterface when the damage left no sound track.
+        built.graph->SetSoundOutput(ring);
         built.control->Run();
         for (int i = 0; i < kStepLimit; ++i) {
             streaming.Step();
+            sink.Render(video::kTrackRate / 10);
             if (built.Completed()) {
                 // Once more from the start, as a looping movie goes on.
                 built.control->Stop();
@@ -51,6 +61,7 @@ protected:
     TempDir dir;
     platform::ManualClock clock{0};
     video::ManualStreaming streaming;
+    platform::audio::Ref<platform::audio::Buffer> ring;
     int count_ = 0;
 };
 

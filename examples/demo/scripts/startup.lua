@@ -1,8 +1,8 @@
 -- The demo game's start script. The engine runs it with examples/demo/bin as
 -- the working directory: balls from the demo's atlas bounce across the window,
 -- some of them scaled, turned or growing along their way, to a little tune and
--- a bounce now and then; a short movie loops in a corner, and a button stops
--- and starts the balls. Escape ends the demo; Insert shows and hides the debug
+-- a bounce now and then; a short movie loops in a corner with its chime, and a
+-- button stops and starts the balls. Escape ends the demo; Insert shows and hides the debug
 -- console with the frame statistics.
 
 local KEY_ESCAPE = 14
@@ -60,7 +60,7 @@ for i, b in ipairs(balls) do
 end
 
 -- The movie loops for ever in the top right corner, above the balls and below
--- the cursor. It starts from a scenario: the movie's texture is made when the
+-- the cursor, chiming once a second. It starts from a scenario: the movie's texture is made when the
 -- frame loop starts, after this script.
 -- playMovie(file, wait, loops, layer, x, y, width, height, alpha)
 function startMovie()

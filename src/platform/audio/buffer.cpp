@@ -75,6 +75,13 @@ Result Buffer::GetFormat(WaveFormat& out) {
     return Result::Ok;
 }
 
+Result Buffer::GetCaps(BufferCaps& out) {
+    if (const Result failure = TakeInjectedFailure(Call::GetCaps, this); Failed(failure)) return failure;
+    out.flags = flags_;
+    out.bytes = primary_ ? 0 : static_cast<uint32_t>(data_->size());
+    return Result::Ok;
+}
+
 Result Buffer::Lock(uint32_t offset, uint32_t bytes, uint32_t lockFlags, LockedRegions& out) {
     out = {};
     if (const Result failure = TakeInjectedFailure(Call::Lock, this); Failed(failure)) return failure;

@@ -49,6 +49,8 @@ public:
     Result SetFormat(const WaveFormat& format);
     // Copies min(bytes, 18) bytes of the format record into `out`.
     Result GetFormat(WaveFormat& out);
+    // The flags the buffer was made with and its size in bytes.
+    Result GetCaps(BufferCaps& out);
 
     // `bytes` from `offset` (or from the write cursor), split in two at the
     // buffer's end. Fails for 0 bytes, more than the buffer, or an offset past it.

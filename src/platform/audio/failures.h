@@ -23,6 +23,7 @@ enum class Call {
     GetStatus,
     SetVolume,
     GetVolume,
+    GetCaps,
 };
 
 // After `skip` further calls of `call` that succeed, the next `count` calls

@@ -59,6 +59,12 @@ struct BufferDesc {
     const WaveFormat* format = nullptr;
 };
 
+// What a buffer was made with: its flags and, for a secondary buffer, its size.
+struct BufferCaps {
+    uint32_t flags = 0;
+    uint32_t bytes = 0;  // 0 for the primary buffer
+};
+
 // How the device shares the output with other programs: kept, changes nothing.
 enum class CooperativeLevel : uint32_t { Normal = 1, Priority = 2, Exclusive = 3, WritePrimary = 4 };
 

@@ -67,10 +67,13 @@ bool AudioDecoder::Configure(const AVFrame* frame) {
     else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
         return false;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    const bool made = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kTrackRate), &in,
-                                          static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                                          nullptr) >= 0 &&
-                      swr_init(resampler_) >= 0;
+    bool made = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kTrackRate), &in,
+                                    static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) >= 0;
+    // A mono track sounds at its own level from both sides, as mono sounds
+    // play everywhere else (the library would lower it by 3 dB).
+    static const double kMonoToBothSides[kTrackChannels] = {1.0, 1.0};
+    if (made && channels == 1) made = swr_set_matrix(resampler_, kMonoToBothSides, 1) >= 0;
+    made = made && swr_init(resampler_) >= 0;
     av_channel_layout_uninit(&in);
     if (!made) {
         swr_free(&resampler_);

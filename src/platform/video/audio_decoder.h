@@ -34,6 +34,9 @@ public:
     // Drops what the decoder and resampler hold and empties the track (after
     // the file was moved in).
     void Flush();
+    // Where the sound decoded so far ends, in sample frames of the track from
+    // the movie's start; -1 before the first block since the start or a move.
+    int64_t DecodedEnd() const { return nextPosition_; }
 
 private:
     AudioDecoder() = default;

@@ -178,4 +178,17 @@ Result Graph::QueryAudioTrack(std::shared_ptr<AudioTrack>& out) {
     return out ? Result::Ok : Result::NoInterface;
 }
 
+Result Graph::SetSoundOutput(platform::audio::Ref<platform::audio::Buffer> ring) {
+    if (!stream_) return Result::NotConnected;
+    if (!ring) {
+        stream_->SetSound(nullptr);
+        return Result::Ok;
+    }
+    if (!audioTrack_) return Result::NoInterface;
+    std::unique_ptr<SoundRenderer> sound;
+    if (const Result opened = SoundRenderer::Open(audioTrack_, std::move(ring), sound); Failed(opened)) return opened;
+    stream_->SetSound(std::move(sound));
+    return Result::Ok;
+}
+
 }  // namespace platform::video

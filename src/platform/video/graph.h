@@ -9,6 +9,7 @@
 // made from one thread (the owner's); the renderer is called on the streaming thread.
 #pragma once
 
+#include "platform/audio/buffer.h"
 #include "platform/video/audio_track.h"
 #include "platform/video/renderer.h"
 #include "platform/video/types.h"
@@ -110,6 +111,14 @@ public:
     Result QueryMediaEvent(std::shared_ptr<MediaEvent>& out);
     // The movie's sound, once rendered; NoInterface when it has none.
     Result QueryAudioTrack(std::shared_ptr<AudioTrack>& out);
+    // Plays the sound track through `ring`, a secondary buffer of the audio
+    // service in the track's format (16-bit PCM, kTrackChannels, kTrackRate)
+    // that the graph loops and refills from its streaming thread, in step
+    // with the pictures, while the graph runs. Null lets go of the ring: it is
+    // stopped and never touched again once this returns. NotConnected before
+    // Render, NoInterface for a movie without sound, InvalidArg for a ring of
+    // another format or shorter than a quarter of a second.
+    Result SetSoundOutput(platform::audio::Ref<platform::audio::Buffer> ring);
 
 private:
     friend class MediaControl;

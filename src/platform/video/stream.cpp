@@ -23,6 +23,14 @@ constexpr int64_t kLargestStamp = int64_t{1} << 60;
 // Room on both sides of the converted picture: the converter's vector code
 // may touch a few bytes beyond a row.
 constexpr size_t kPictureSlack = 64;
+// With a sound output, the sound is decoded this far beyond the next picture,
+// so that it reaches the ring well before it is due...
+constexpr int64_t kSoundAheadUs = 200000;
+// ...reading at most this much of the video ahead of its decoder for it.
+constexpr size_t kMostKeptPackets = 256;
+constexpr size_t kMostKeptBytes = size_t{32} << 20;
+// On the real clock the sound output is fed at least this often.
+constexpr auto kFeedPeriod = std::chrono::milliseconds(10);
 
 int64_t SaturatingAdd(int64_t a, int64_t b) {
     int64_t sum;
@@ -65,6 +73,7 @@ Stream::~Stream() {
     wake_.notify_all();
     done_.notify_all();
     thread_.join();
+    DropKeptPackets();
     av_frame_free(&frame_);
     av_packet_free(&packet_);
 }
@@ -89,6 +98,7 @@ void Stream::Run() {
         runAtManual_ = platform::Now();
     else
         runAtReal_ = Clock::now();
+    if (sound_) sound_->Start();
     wake_.notify_all();
 }
 
@@ -97,6 +107,7 @@ void Stream::Pause() {
     if (running_) {
         positionUs_ = StreamTimeUs();
         running_ = false;
+        if (sound_) sound_->Hold();
         wake_.notify_all();
     }
     done_.wait(lock, [this] { return !rendering_; });
@@ -113,7 +124,18 @@ void Stream::SetPosition(int64_t timeUs) {
         runAtReal_ = Clock::now();
     moveRequested_ = true;
     moveToUs_ = timeUs;
+    if (sound_) sound_->Locate();
     wake_.notify_all();
+}
+
+void Stream::SetSound(std::unique_ptr<SoundRenderer> sound) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::swap(sound_, sound);
+    if (sound_ && running_) sound_->Start();
+    wake_.notify_all();
+    lock.unlock();
+    // The one replaced goes here: the thread feeds only under the lock.
+    sound.reset();
 }
 
 Result Stream::GetEvent(EventCode& code, uint32_t timeoutMs) {
@@ -173,9 +195,18 @@ void Stream::WaitUntil(std::unique_lock<std::mutex>& lock, int64_t dueUs) {
         Idle(lock);
         return;
     }
-    // At most a second at a time: the time left is measured again after each wait.
-    const int64_t leftUs = std::clamp<int64_t>(SaturatingAdd(dueUs, -StreamTimeUs()), 0, 1000000);
+    // At most a second at a time (or until the next feed): the time left is
+    // measured again after each wait.
+    const int64_t mostUs = sound_ ? std::chrono::microseconds(kFeedPeriod).count() : 1000000;
+    const int64_t leftUs = std::clamp<int64_t>(SaturatingAdd(dueUs, -StreamTimeUs()), 0, mostUs);
     wake_.wait_for(lock, std::chrono::microseconds(leftUs));
+}
+
+void Stream::Rest(std::unique_lock<std::mutex>& lock) {
+    if (!manual_ && running_ && sound_)
+        wake_.wait_for(lock, kFeedPeriod);
+    else
+        Idle(lock);
 }
 
 void Stream::Main() {
@@ -201,9 +232,12 @@ void Stream::Main() {
             Idle(lock);
             continue;
         }
+        // No move is waiting here, so the track holds no sound of an old place.
+        if (sound_) sound_->Feed(StreamTimeUs());
         if (!pictureReady_ && !ended_) {
+            const bool soundAhead = sound_ != nullptr;
             lock.unlock();
-            const bool got = DecodeNextPicture();
+            const bool got = DecodeNextPicture(soundAhead);
             lock.lock();
             // A picture decoded before the stream was moved is dropped with the move.
             if (got) {
@@ -216,7 +250,7 @@ void Stream::Main() {
             continue;
         }
         if (!pictureReady_ && completePosted_) {
-            Idle(lock);
+            Rest(lock);
             continue;
         }
         const int64_t dueUs = pictureReady_ ? pictureUs_ : endUs_;
@@ -253,9 +287,8 @@ int64_t Stream::PictureTimeUs(const AVFrame* frame) const {
     return us > SaturatingAdd(lastPictureUs_, kLongestGapUs) ? next : us;
 }
 
-bool Stream::DecodeNextPicture() {
+bool Stream::DecodeNextPicture(bool soundAhead) {
     VideoDecoder& video = *parts_.video;
-    const int videoIndex = parts_.file->VideoStream()->index;
     for (;;) {
         switch (video.Receive(frame_)) {
         case VideoDecoder::Output::Frame: {
@@ -265,6 +298,7 @@ bool Stream::DecodeNextPicture() {
             lastPictureUs_ = us;
             latestPictureUs_ = std::max(latestPictureUs_, us);
             decodedUs_ = us;
+            if (soundAhead) ReadSoundAhead(us);
             return true;
         }
         case VideoDecoder::Output::Ended: return false;
@@ -272,25 +306,62 @@ bool Stream::DecodeNextPicture() {
             if (videoFlushed_) return false;
             break;
         }
+        if (!keptPackets_.empty()) {
+            AVPacket* kept = keptPackets_.front();
+            keptPackets_.pop_front();
+            keptBytes_ -= static_cast<size_t>(kept->size);
+            video.Send(kept);
+            av_packet_free(&kept);
+            continue;
+        }
         if (fileEnded_) {
             video.Send(nullptr);
             videoFlushed_ = true;
-            if (parts_.audio) parts_.audio->Decode(nullptr);
             continue;
         }
-        if (!parts_.file->ReadPacket(packet_)) {
-            fileEnded_ = true;
-            continue;
-        }
-        if (packet_->stream_index == videoIndex)
-            video.Send(packet_);
-        else if (parts_.audio)
-            parts_.audio->Decode(packet_);
-        av_packet_unref(packet_);
+        ReadPacket(false);
     }
 }
 
+void Stream::ReadPacket(bool keepPictures) {
+    if (!parts_.file->ReadPacket(packet_)) {
+        fileEnded_ = true;
+        // At the end, what the sound decoder still holds.
+        if (parts_.audio) parts_.audio->Decode(nullptr);
+        return;
+    }
+    if (packet_->stream_index != parts_.file->VideoStream()->index) {
+        if (parts_.audio) parts_.audio->Decode(packet_);
+    } else if (keepPictures || !keptPackets_.empty()) {
+        // Kept in order for the video decoder, which takes them when it needs them.
+        AVPacket* kept = av_packet_alloc();
+        if (kept) {
+            av_packet_move_ref(kept, packet_);
+            keptBytes_ += static_cast<size_t>(kept->size);
+            keptPackets_.push_back(kept);
+        }
+    } else {
+        parts_.video->Send(packet_);
+    }
+    av_packet_unref(packet_);
+}
+
+void Stream::ReadSoundAhead(int64_t pictureUs) {
+    if (!parts_.audio) return;
+    const int64_t wanted = av_rescale(SaturatingAdd(pictureUs, kSoundAheadUs), kTrackRate, 1000000);
+    while (!fileEnded_ && parts_.audio->DecodedEnd() < wanted && keptPackets_.size() < kMostKeptPackets &&
+           keptBytes_ < kMostKeptBytes)
+        ReadPacket(true);
+}
+
+void Stream::DropKeptPackets() {
+    for (AVPacket* kept : keptPackets_) av_packet_free(&kept);
+    keptPackets_.clear();
+    keptBytes_ = 0;
+}
+
 void Stream::MoveTo(int64_t timeUs) {
+    DropKeptPackets();
     const bool moved = parts_.file->Seek(timeUs);
     parts_.video->Flush();
     if (parts_.audio) parts_.audio->Flush();

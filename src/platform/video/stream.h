@@ -13,6 +13,7 @@
 #include "platform/video/audio_decoder.h"
 #include "platform/video/media_file.h"
 #include "platform/video/renderer.h"
+#include "platform/video/sound_renderer.h"
 #include "platform/video/video_decoder.h"
 
 #include <chrono>
@@ -50,6 +51,10 @@ public:
     void Stop();
     void SetPosition(int64_t timeUs);
     Result GetEvent(EventCode& code, uint32_t timeoutMs);
+    // Plays the sound track through `sound` from now on; null: no more. The
+    // one it replaces is stopped and gone when this returns, and the thread
+    // never calls it again.
+    void SetSound(std::unique_ptr<SoundRenderer> sound);
 
     // ---- ManualStreaming's commands (on the owner's thread) ----
     // Does everything due at the manual clock's `now` and returns once the thread waits again.
@@ -69,9 +74,17 @@ private:
     void Idle(std::unique_lock<std::mutex>& lock);
     // Waits until stream time `dueUs`, or anything changes.
     void WaitUntil(std::unique_lock<std::mutex>& lock, int64_t dueUs);
+    // Waits for anything to change; on the real clock, while the sound is
+    // fed, no longer than until the next feed.
+    void Rest(std::unique_lock<std::mutex>& lock);
     void Command(std::unique_lock<std::mutex>& lock, uint32_t now, bool step);
-    // On the thread, without the lock.
-    bool DecodeNextPicture();
+    // On the thread, without the lock. With `soundAhead`, packets are read on
+    // (the pictures' kept for later) until the sound is decoded a little
+    // beyond the picture, so that it is in the ring before it is due.
+    bool DecodeNextPicture(bool soundAhead);
+    void ReadPacket(bool keepPictures);
+    void ReadSoundAhead(int64_t pictureUs);
+    void DropKeptPackets();
     void MoveTo(int64_t timeUs);
     int64_t PictureTimeUs(const AVFrame* frame) const;
     void Present(int64_t timeUs);
@@ -88,6 +101,8 @@ private:
     int64_t latestPictureUs_ = 0;  // the latest time of a picture since the last move
     int64_t decodedUs_ = 0;        // the time of the picture just decoded
     int64_t skipBeforeUs_ = 0;     // pictures that end before this are not shown
+    std::deque<AVPacket*> keptPackets_;  // the video's, read ahead for the sound
+    size_t keptBytes_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;   // to the thread
@@ -106,6 +121,7 @@ private:
     int64_t endUs_ = 0;              // when the last picture's time is over
     bool completePosted_ = false;
     std::deque<EventCode> events_;
+    std::unique_ptr<SoundRenderer> sound_;  // the sound track's output, or null
     // Manual driving.
     bool manual_ = false;
     uint32_t manualNow_ = 0;
