@@ -36,19 +36,21 @@ std::string Buttons(const std::vector<std::pair<float, float>>& at) {
     return testing_support::WriteTextCmp(file);
 }
 
-std::string Play(const std::string& name, const std::string& placement) {
-    return "createCmp('" + name + "', '" + name + ".cmp') setGroupLayer('" + name + "', 1)\n" + "playCmp('" + name +
-           "', " + placement + ", 1, 1, 1, 0, false, 0, 0, false, 0, 0, 0, 0, 2, 2, 90, 0, 0, 255, 'onCmp')\n";
+// The start script: the cursor, then the composition `name` (from name.cmp)
+// played at `placement` (start and end point) with `transform` (scale x, y
+// and rotation), endless, with the handler onCmp.
+std::string Start(const std::string& name, const std::string& placement, const std::string& transform) {
+    return std::string(kNamedHandler) +
+           "createAni('Cursor_arrow', 'mouse.at', 1, 1, 1) setCursor('Cursor_arrow', 1, 1, 1, 0, 0)\n"
+           "createCmp('" + name + "', '" + name + ".cmp') setGroupLayer('" + name + "', 1)\n" + "playCmp('" + name +
+           "', " + placement + ", 1, 1, 1, 0, false, 0, 0, false, 0, 0, 0, 0, " + transform +
+           ", 0, 0, 255, 'onCmp')\n";
 }
 
 TEST(ComposeMouse, OnlyTheTopmostElementUnderTheMouseStartsAHandler) {
     MouseGame game;
     game.Data("Pile.cmp", Buttons({{50, 30}, {50, 30}}));
-    ASSERT_TRUE(game.Start(std::string(kNamedHandler) +
-                           "createAni('Cursor_arrow', 'mouse.at', 1, 1, 1) setCursor('Cursor_arrow', 1, 1, 1, 0, 0)\n"
-                           "createCmp('Pile', 'Pile.cmp') setGroupLayer('Pile', 1)\n"
-                           "playCmp('Pile', 0, 0, 0, 0, 1, 1, 1, 0, false, 0, 0, false, 0, 0, 0, 0, 1, 1, 0, 0, 0, "
-                           "255, 'onCmp')\n"))
+    ASSERT_TRUE(game.Start(Start("Pile", "0, 0, 0, 0", "1, 1, 0")))
         << game.engine.ConsoleLog();
     // Element 2 lies on the higher GroupLayer: it is drawn last and handled first.
     EXPECT_EQ(game.Run({Move(60, 34), {}, {}}),
@@ -62,11 +64,7 @@ TEST(ComposeMouse, OnlyTheTopmostElementUnderTheMouseStartsAHandler) {
 TEST(ComposeMouse, TheLeaveOfOneElementComesBeforeTheEnterOfAnother) {
     MouseGame game;
     game.Data("Row.cmp", Buttons({{50, 30}, {150, 30}}));
-    ASSERT_TRUE(game.Start(std::string(kNamedHandler) +
-                           "createAni('Cursor_arrow', 'mouse.at', 1, 1, 1) setCursor('Cursor_arrow', 1, 1, 1, 0, 0)\n"
-                           "createCmp('Row', 'Row.cmp') setGroupLayer('Row', 1)\n"
-                           "playCmp('Row', 0, 0, 0, 0, 1, 1, 1, 0, false, 0, 0, false, 0, 0, 0, 0, 1, 1, 0, 0, 0, "
-                           "255, 'onCmp')\n"))
+    ASSERT_TRUE(game.Start(Start("Row", "0, 0, 0, 0", "1, 1, 0")))
         << game.engine.ConsoleLog();
     // From the first button onto the second in one frame: the leave starts
     // the composition's handler, the enter is dropped, and the next frame's
@@ -80,9 +78,7 @@ TEST(ComposeMouse, TheMousePointIsTakenBackThroughTheCompositionsPlacement) {
     game.Data("Big.cmp", Buttons({{0, 0}}));
     // Doubled and turned a quarter clockwise about its pivot, placed at (150, 100):
     // the button covers x 118 to 150 and y 100 to 164 on the screen.
-    ASSERT_TRUE(game.Start(std::string(kNamedHandler) +
-                           "createAni('Cursor_arrow', 'mouse.at', 1, 1, 1) setCursor('Cursor_arrow', 1, 1, 1, 0, 0)\n" +
-                           Play("Big", "150, 100, 150, 100")))
+    ASSERT_TRUE(game.Start(Start("Big", "150, 100, 150, 100", "2, 2, 90")))
         << game.engine.ConsoleLog();
     // (20, 10) lies on the button's own unplaced rectangle, not on the drawn one; (140, 150) does.
     EXPECT_EQ(game.Run({Move(20, 10), Move(120, 140), Move(20, 0)}),
