@@ -163,6 +163,25 @@ TEST_F(PlaybackTest, ElementsArePlacedFromTheirCellsInsideTheComposition) {
     EXPECT_FALSE(Game().halted);
 }
 
+TEST_F(PlaybackTest, APuppetPlayedByItsOwnNameKeepsOneAnimationPerElement) {
+    CCompose* c = Register(Load("F", "figure.cmp"));
+    c->Play({}, "");
+    CCompose* puppet = FindCompose("F#3");
+    ASSERT_NE(puppet, nullptr);
+    // Its own play puts it on GroupLayer 0, among the animations that enter no slot list.
+    puppet->Play({}, "");
+    int named = 0;
+    for (const auto& layer : Game().aniLayers)
+        for (const auto& slots : layer)
+            for (const CAnimation* a : slots) named += a->name == "F#3#ani_0" ? 1 : 0;
+    for (const CAnimation* a : Game().unplacedAnimations) named += a->name == "F#3#ani_0" ? 1 : 0;
+    EXPECT_EQ(named, 1);
+    c->Stop();
+    EXPECT_TRUE(Game().unplacedAnimations.empty());
+    for (const auto& layer : Game().aniLayers)
+        for (const auto& slots : layer) EXPECT_TRUE(slots.empty());
+}
+
 TEST_F(PlaybackTest, JumpsRangesAndBadFramesAreReported) {
     CCompose* c = Register(Load("F", "figure.cmp"));
     ComposePlayValues v;
