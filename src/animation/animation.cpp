@@ -6,6 +6,7 @@
 #include "animation/layer_grid.h"
 #include "animation/x_sheet.h"
 #include "animation/x_sheet20.h"
+#include "compose/compose_element.h"
 #include "core/game.h"
 #include "core/scenario.h"
 #include "resources/image_container.h"
@@ -116,6 +117,7 @@ CAnimation::CAnimation(const AnimationParams& p) {
 
 CAnimation::~CAnimation() {
     NoThrowScope noThrow;
+    if (composeElement) composeElement->ForgetAnimation(this);
     LeaveGrid();
     if (waitCreator && creator) creator->waiting = false;
 }

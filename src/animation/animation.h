@@ -19,6 +19,7 @@ class XSheet;
 class XSheet20;
 class AniController;
 class CCompose;
+class ComposeElement;
 
 // The value of an argument that is not given (template default or own default).
 constexpr int32_t kNotGiven = 9999999;
@@ -166,6 +167,10 @@ public:
     // The owning composition's placement (row-vector convention) and its inverse.
     platform::gfx::Matrix composeTransform = platform::gfx::Identity();
     platform::gfx::Matrix composeInverse = platform::gfx::Identity();
+    // The composition element whose animation this is, or null. The element
+    // hears of the animation's destruction through it, whoever destroys it
+    // (its creator's kill cascade, its template, shutdown).
+    ComposeElement* composeElement = nullptr;
 
 private:
     enum class Placement { None, Grid, Unplaced };

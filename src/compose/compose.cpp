@@ -65,7 +65,7 @@ void CCompose::Stop() {
     KillAnimations();
     for (ComposeElement& element : elements)
         if (element.kind == kElementNestedCompose)
-            if (CCompose* inner = element.GetNestedCompose()) inner->Stop();
+            if (CCompose* inner = NestedOf(element)) inner->Stop();
     StopSounds();
     if (waitPlayer && player) player->waiting = false;
     waitPlayer = false;
@@ -76,18 +76,20 @@ void CCompose::Stop() {
 }
 
 void CCompose::KillAnimations() {
-    CGame& game = CGame::Instance();
     for (ComposeElement& element : elements) {
         if (element.kind != kElementAnimationFile && element.kind != kElementLayer) continue;
-        if (!element.animation || element.animationName.empty()) continue;
-        // By name: a script or the kill cascade may have destroyed it already.
-        delete game.FindAnimation(element.animationName, false);
+        // The link is cleared by the animation's own destruction, so what it
+        // holds still exists: the creator's kill cascade or the template may
+        // have destroyed it, and another animation may carry its name.
+        CAnimation* animation = element.GetAnimation();
         element.SetAnimation(nullptr);
+        delete animation;
     }
 }
 
-void CCompose::StopSounds() {
-    for (int32_t c = 0; c < GetSoundColumnCount(); ++c) delete FindColumnSample(c);
+CCompose* CCompose::NestedOf(const ComposeElement& element) const {
+    CCompose* inner = element.GetNestedCompose();
+    return inner == this ? nullptr : inner;
 }
 
 SoundSample* CCompose::FindColumnSample(int32_t column) const {

@@ -22,6 +22,29 @@
 class Scenario;
 class SoundSample;
 
+// A playback value of 9999999 (9999999.0 for a float) is not given: Play takes its default.
+constexpr int32_t kComposeDefault = 9999999;
+constexpr float kComposeDefaultFloat = 9999999.0f;
+
+// What CCompose::Play is given, in the order scripts give it. Frames are
+// 1-based; the values with a default take it when they are kComposeDefault.
+struct ComposePlayValues {
+    int32_t startX = 0, startY = 0;
+    int32_t endX = 0, endY = 0;
+    int32_t firstFrame = kComposeDefault;  // default 1
+    int32_t lastFrame = kComposeDefault;   // default: the last frame
+    int32_t startFrame = kComposeDefault;  // default: the first frame
+    int32_t loops = kComposeDefault;       // default 1; 0 endless
+    bool wait = false;                     // the current scenario waits for the stop
+    int32_t layerBase = 0;
+    bool nested = false;
+    int32_t fixedFrameTime = kComposeDefault;  // ms, default 0: each frame's own time
+    int32_t speed = kComposeDefault;           // pixels per second, default 0
+    float scaleX = kComposeDefaultFloat, scaleY = kComposeDefaultFloat;  // default 1.0
+    float rotation = kComposeDefaultFloat;                               // degrees, default 0.0
+    int32_t pivotX = kComposeDefault, pivotY = kComposeDefault;          // default 0
+};
+
 class CCompose {
 public:
     CCompose() = default;
@@ -54,16 +77,64 @@ public:
     int32_t GetSoundColumnCount() const { return static_cast<int32_t>(soundColumns.size()); }
     SoundCollumn* GetSoundColumn(int32_t i);
 
+    // ---- Playback ----
+    // Starts playing: the timeline from the start frame, an animation per
+    // element, the first placement. The start frame's script and sound cells
+    // come in the next composition sound pass. Playing one that plays, or a
+    // frame range outside the composition, is a fatal error.
+    void Play(const ComposePlayValues& values, const std::string& handler);
+    // An animation for every element that shows images, on GroupLayer `layer`
+    // (-1: each on its own, the element's id + layerBase); nested compositions
+    // make theirs on the GroupLayer their parent gives them.
+    void CreateAnimations(int32_t layer);
+    // Recomputes `transform` (within `parent`) and places every element as
+    // its cell of the current frame says; nested compositions follow.
+    void UpdateElements(const platform::gfx::Matrix& parent);
+
+    // ---- Steering (1-based frames from the scripts) ----
+    // To the mark of that name, or (empty name) the next mark after the
+    // current frame; the first mark when none matches. Restarts the column
+    // samples from the mark's cells; shows when the next frame is entered.
+    void GoToMark(const std::string& markName);
+    // The range and the current frame; kComposeDefault keeps a value.
+    void SetFrames(int32_t first, int32_t last, int32_t current);
+    void SetFrameTime(int32_t frame, int32_t ms);
+    // Arms the stop at the next frame entered that has a mark of that name
+    // (empty: any mark); the first arming holds until the stop. With `wait`
+    // the current scenario waits for the stop. True when this call armed it
+    // with a waiting scenario.
+    bool StopOnMark(const std::string& markName, bool wait);
+    // Character i of the mask hides element i when it is "0", shows it otherwise.
+    void SetMask(const std::string& mask);
+    void ResetMask();
+
     // ---- Ending playback (the kill cascade stops what its scenario plays) ----
     // Not playing any more: the element animations go, nested compositions
     // stop, the column samples go, and waiting scenarios are released.
     void Stop();
-    // Destroys the element animations that still exist, found by name.
+    // Destroys the element animations that still exist.
     void KillAnimations();
+
+    // ---- Sound columns ----
+    // Starts the sample of every column whose cell of the mark starts one.
+    void StartSounds(const ComposeMark& mark);
     // Destroys the sample of every column.
     void StopSounds();
+    // Rescales the column samples after `volume` changed by `ratio` (0: unknown).
+    void SetVolume(float ratio);
     // The sample of column c: the last in CGame::soundSamples named N "#sample" c.
     SoundSample* FindColumnSample(int32_t column) const;
+    // Applies the cell of every column for an entered frame: start the
+    // column's sample (scaled by CGame::globalComposeVolume and `volume`),
+    // stop it, or change its pending fade.
+    void ApplySoundCells(int32_t frame);
+
+    // The nested composition of a kind-2 element, or null (never this one).
+    CCompose* NestedOf(const ComposeElement& element) const;
+    // Lives as long as one play: Play renews it and destruction drops it, so
+    // a pass that runs a script can tell whether the play it was stepping
+    // still goes on.
+    std::weak_ptr<const void> PlayToken() const { return playToken; }
 
     // ---- Members, in the design's order ----
     int32_t blobSize = 0;
@@ -129,8 +200,14 @@ public:
     // The file being loaded while it loads.
     platform::fs::FileIdentity loadingFile;
 
+    // ---- Playback bookkeeping ----
+    std::shared_ptr<const void> playToken;
+
 private:
     enum class Form { Text, Binary };
+
+    // Starts the sample of column c as `cell` says, at `volume` and `fadeVolume`.
+    void StartColumnSample(int32_t column, const SoundCollumnCell& cell, float volume, float fadeVolume);
 
     bool ReadBinary(const std::string& path);
     // Reports a damaged file and drops whatever was read of it; false.

@@ -22,6 +22,7 @@ int32_t ClampedSum(int32_t a, int32_t b) {
 
 ComposeElement::~ComposeElement() {
     NoThrowScope noThrow;
+    if (animation) animation->composeElement = nullptr;
     CGame& game = CGame::Instance();
     if (!nestedName.empty()) {
         auto& list = game.composes;
@@ -108,8 +109,14 @@ ComposeElementCell* ComposeElement::GetCell(int32_t frame) const {
 }
 
 void ComposeElement::SetAnimation(CAnimation* a) {
+    if (animation && animation->composeElement == this) animation->composeElement = nullptr;
     animation = a;
     animationName = a ? a->name : std::string();
+    if (a) a->composeElement = this;
+}
+
+void ComposeElement::ForgetAnimation(const CAnimation* a) {
+    if (animation == a) animation = nullptr;
 }
 
 CCompose* ComposeElement::GetNestedCompose() const { return nestedName.empty() ? nullptr : FindCompose(nestedName); }

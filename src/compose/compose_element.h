@@ -35,9 +35,15 @@ public:
     // The cell of frame f; null when the element has no cells or the index is outside them.
     ComposeElementCell* GetCell(int32_t frame) const;
     void SetCompose(CCompose* owner) { compose = owner; }
+    // The element's animation while it exists: an animation destroyed by
+    // anyone tells its element (ForgetAnimation), so this is never stale.
     CAnimation* GetAnimation() const { return animation; }
-    // Also keeps (or clears) a copy of the animation's name, by which it is found again.
+    // Also keeps (or clears) a copy of the animation's name, and links the
+    // animation back to the element.
     void SetAnimation(CAnimation* a);
+    // Called by an element animation that is being destroyed: the element
+    // keeps its name, by which the placement reports the loss.
+    void ForgetAnimation(const CAnimation* a);
     // The first registered composition of exactly `nestedName`; null when there is none.
     CCompose* GetNestedCompose() const;
 
@@ -64,8 +70,8 @@ public:
     int32_t endFrame = 0;    // firstFrame + the number of images of the element
     int32_t id = 0;          // names its template or nested composition, and sets its GroupLayer
     bool shown = true;       // takes part in playback
-    CAnimation* animation = nullptr;  // kinds 0 and 1, while the composition plays
-    std::string animationName;        // empty = none
+    CAnimation* animation = nullptr;  // kinds 0 and 1, while the composition plays; null once destroyed
+    std::string animationName;        // empty = none made, or taken away by the composition
     int32_t firstCell = -1;           // index of the cell of frame 0; negative = no cells
     CCompose* compose = nullptr;
 

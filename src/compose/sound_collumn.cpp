@@ -6,7 +6,10 @@
 
 SoundCollumn::~SoundCollumn() {
     NoThrowScope noThrow;
-    delete GetSoundTemplate();
+    // Still the column's own: its destruction would have cleared the link.
+    SoundTemplate* own = soundTemplate;
+    SetSoundTemplate(nullptr);
+    delete own;
 }
 
 void SoundCollumn::Load(const std::string& name, float volume) {
@@ -19,14 +22,15 @@ SoundCollumnCell* SoundCollumn::GetCell(int32_t frame) const {
     return compose->GetSoundCell(int64_t{firstCell} + frame);
 }
 
-SoundTemplate* SoundCollumn::GetSoundTemplate() const {
-    if (!soundTemplate) return nullptr;
-    for (SoundTemplate* t : CGame::Instance().soundTemplates)
-        if (t == soundTemplate && t->name == templateName) return t;
-    return nullptr;
+void SoundCollumn::SetSoundTemplate(SoundTemplate* t) {
+    if (soundTemplate && soundTemplate->column == this) soundTemplate->column = nullptr;
+    soundTemplate = t;
+    if (t) {
+        templateName = t->name;
+        t->column = this;
+    }
 }
 
-void SoundCollumn::SetSoundTemplate(SoundTemplate* t) {
-    soundTemplate = t;
-    templateName = t ? t->name : std::string();
+void SoundCollumn::ForgetTemplate(const SoundTemplate* t) {
+    if (soundTemplate == t) soundTemplate = nullptr;
 }

@@ -26,17 +26,20 @@ public:
     // The cell of frame f; null when the column has no cells or the index is outside them.
     SoundCollumnCell* GetCell(int32_t frame) const;
     void SetCompose(CCompose* owner) { compose = owner; }
-    // The column's template while it is still registered, else null: a
-    // template a script deleted is never reached through the column.
-    SoundTemplate* GetSoundTemplate() const;
+    // The column's template, or null once it was destroyed: a template tells
+    // its column when it goes (killSndTemplate, shutdown), so one a script
+    // deleted is never reached through the column, even when another took
+    // its name or its address.
+    SoundTemplate* GetSoundTemplate() const { return soundTemplate; }
     void SetSoundTemplate(SoundTemplate* t);
+    // Called by the column's template while it is being destroyed.
+    void ForgetTemplate(const SoundTemplate* t);
 
     SoundTemplate* soundTemplate = nullptr;
     int32_t fileOffset = -1;  // the sound file name in the blob
     bool streaming = false;   // the template streams its file
     int32_t firstCell = -1;   // index of the cell of frame 0; negative = no cells
     CCompose* compose = nullptr;
-    // The name the template was made with: with the pointer, what tells that
-    // the registered template is still the column's own.
+    // The name the template was made with (for reports once it is gone).
     std::string templateName;
 };

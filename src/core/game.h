@@ -116,6 +116,8 @@ public:
     void CheckButtons();
     void ProcessAnimations();
     void ProcessComposes();
+    // Moves and steps one composition to `now` (ms), running its frame scripts.
+    void ProcessCompose(CCompose* compose, uint32_t now);
     void ProcessComposeSounds();
     void ProcessSounds();
     void ShiftComposeTimes(uint32_t elapsed);

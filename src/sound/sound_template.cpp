@@ -1,5 +1,7 @@
 #include "sound/sound_template.h"
 
+#include "compose/sound_collumn.h"
+
 #include "core/game.h"
 #include "platform/fs/fs.h"
 #include "sound/sound_container.h"
@@ -37,6 +39,7 @@ SoundTemplate::SoundTemplate(const std::string& templateName, const std::string&
 SoundTemplate::~SoundTemplate() {
     NoThrowScope noThrow;
     CGame& game = CGame::Instance();
+    if (column) column->ForgetTemplate(this);
     // No sample outlives its template: it would keep the template's name and
     // the container's stream.
     sound_registry::DeleteSamplesOf(this);

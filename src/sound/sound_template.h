@@ -8,6 +8,7 @@
 #include <string>
 
 class SoundContainer;
+class SoundCollumn;
 
 class SoundTemplate {
 public:
@@ -37,6 +38,9 @@ public:
     std::string path;   // the file as found (directory + file name)
     float volume = 1.0f;
     SoundFade fade;
+    // The composition sound column that made the template, or null; it hears
+    // of the template's destruction (killSndTemplate, shutdown) through this.
+    SoundCollumn* column = nullptr;
 
 private:
     bool registered = false;

@@ -1,8 +1,9 @@
 -- The demo game's start script. The engine runs it with examples/demo/bin as
 -- the working directory: balls from the demo's atlas bounce across the window,
 -- some of them scaled, turned or growing along their way, to a little tune and
--- a bounce now and then; a short movie loops in a corner with its chime, and a
--- button stops and starts the balls. Escape ends the demo; Insert shows and hides the debug
+-- a bounce now and then; three more circle in a corner, a composition with its
+-- own bounce; a short movie loops in a corner with its chime, and a button
+-- stops and starts the balls. Escape ends the demo; Insert shows and hides the debug
 -- console with the frame statistics.
 
 local KEY_ESCAPE = 14
@@ -128,6 +129,18 @@ end
 
 playAni("Button", false, 0, true, BUTTON_RESTING, BUTTON_RESTING, 1, 20, HEIGHT - 52, 20, HEIGHT - 52, 0, 1,
         9999999, 0, "", "onButton", "pauseButton")
+
+-- A composition (show.cmp): three balls circling about its position in
+-- twelve frames of 100 ms, with a sound column that starts the bounce twice a
+-- turn. The templates of its elements are named after it ("Show#1" ...), so
+-- the group "Show" puts them on layer 1, each on the GroupLayer of its id.
+-- playCmp(name, start x, y, end x, y, first frame, last frame, start frame,
+-- loops (0: endless), wait, layer count, layer base, nested, fixed frame time,
+-- -, speed, -, scale x, scale y, rotation)
+setGroupLayer("Show", 1)
+createCmp("Show", "show.cmp")
+playCmp("Show", WIDTH - 130, HEIGHT - 120, WIDTH - 130, HEIGHT - 120, 1, 12, 1, 0, false, 0, 0, false, 0,
+        0, 0, 0, 1, 0.8, 15)
 if headless then
     playScn("timeout", 0, 1)
 end
