@@ -63,11 +63,9 @@ Ref<Surface> Surface::Create(const SurfaceDesc& desc) {
     }
 }
 
-void Surface::AddRef() {
-    if (owner_)
-        owner_->AddRef();
-    else
-        RefCounted::AddRef();
+uint32_t Surface::AddRef() {
+    if (owner_) return owner_->AddRef();
+    return RefCounted::AddRef();
 }
 
 uint32_t Surface::Release() {

@@ -43,7 +43,7 @@ public:
     Result UnlockRect();
 
     // A level shares its texture's reference count.
-    void AddRef() override;
+    uint32_t AddRef() override;
     uint32_t Release() override;
 
     // ---- For the layer's own drawing and copying code ----
