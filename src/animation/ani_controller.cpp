@@ -2,8 +2,8 @@
 
 #include "animation/animation.h"
 #include "animation/layer_grid.h"
-#include "animation/registry_lists.h"
 #include "core/game.h"
+#include "core/registry_lists.h"
 #include "platform/fs/fs.h"
 #include "resources/text_field.h"
 

@@ -3,8 +3,8 @@
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "animation/layer_grid.h"
-#include "animation/registry_lists.h"
 #include "core/game.h"
+#include "core/registry_lists.h"
 #include "resources/stream_animation.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include "animation/ani_controller.h"
 #include "animation/animation_args.h"
-#include "animation/registry_lists.h"
 #include "animation/x_sheet.h"
 #include "animation/x_sheet20.h"
 #include "core/game.h"
+#include "core/registry_lists.h"
 #include "core/script_args.h"
 
 #include <lua.hpp>

@@ -3,9 +3,9 @@
 #include "animation/animation.h"
 #include "animation/arithmetic.h"
 #include "animation/layer_grid.h"
-#include "animation/registry_lists.h"
 #include "animation/x_sheet20.h"
 #include "core/game.h"
+#include "core/registry_lists.h"
 #include "platform/fs/fs.h"
 #include "resources/text_field.h"
 

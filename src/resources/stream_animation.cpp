@@ -1,6 +1,7 @@
 #include "resources/stream_animation.h"
 
 #include "core/game.h"
+#include "core/registry_lists.h"
 #include "devices/texture_loader.h"
 #include "resources/binary_source.h"
 #include "resources/text_field.h"
@@ -200,12 +201,4 @@ void CStreamAnimation::ForgetCreator(const Scenario* s) {
         if (a->creator == s) a->creator = nullptr;
 }
 
-void CGame::FreeStreamAnimations() {
-    while (!streamAnimations.empty()) {
-        CStreamAnimation* first = streamAnimations.front();
-        delete first;
-        // An animation always leaves the list itself; make sure the sweep ends.
-        if (!streamAnimations.empty() && streamAnimations.front() == first)
-            streamAnimations.erase(streamAnimations.begin());
-    }
-}
+void CGame::FreeStreamAnimations() { registry_lists::DeleteAll(streamAnimations); }

@@ -4,6 +4,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/game.h"
+#include "core/registry_lists.h"
 #include "sound/sound_sample.h"
 #include "sound/sound_template.h"
 
@@ -24,12 +25,6 @@ void DeleteMatching(std::vector<T*>& list, const Matches& matches) {
         delete list[i];
         if (i > 0) --i;
     }
-}
-
-// Deletes the first entry until the list is empty.
-template <class T>
-void DeleteAll(std::vector<T*>& list) {
-    while (!list.empty()) delete list.front();
 }
 
 }  // namespace
@@ -66,9 +61,9 @@ void CGame::PauseSoundSampleGroup(const std::string& groupText, bool pause) {
         if (GroupTextMatches(groupText, sample->soundTemplate->name)) sample->SetPause(pause);
 }
 
-void CGame::FreeSoundSamples() { DeleteAll(soundSamples); }
+void CGame::FreeSoundSamples() { registry_lists::DeleteAll(soundSamples); }
 
-void CGame::FreeSoundTemplates() { DeleteAll(soundTemplates); }
+void CGame::FreeSoundTemplates() { registry_lists::DeleteAll(soundTemplates); }
 
 uint64_t CGame::LoadedSoundBytes() {
     try {

@@ -2,7 +2,8 @@
 // functions, the kill cascade and the templates' destructors do.
 #pragma once
 
-#include <algorithm>
+#include "core/registry_lists.h"
+
 #include <functional>
 #include <vector>
 
@@ -25,11 +26,7 @@ void ReportMissing(const char* report);
 // `notFound` when it is not there.
 template <class T>
 void Unregister(std::vector<T*>& list, const T* object, const char* notFound) {
-    const auto found = std::find(list.begin(), list.end(), object);
-    if (found == list.end())
-        ReportMissing(notFound);
-    else
-        list.erase(found);
+    if (!registry_lists::Erase(list, object)) ReportMissing(notFound);
 }
 
 }  // namespace sound_registry

@@ -1,4 +1,4 @@
-// Deleting from the registries of plain owning pointers whose objects take
+// Deleting from the game's registries of plain owning pointers whose objects take
 // themselves out of their list in their destructors: the shutdown sweep and
 // the kill loop of the script functions.
 #pragma once
