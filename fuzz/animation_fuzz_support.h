@@ -6,6 +6,7 @@
 #include "animation/ani_template.h"
 #include "animation/animation.h"
 #include "core/game.h"
+#include "fuzz_seeds.h"
 #include "fuzz_support.h"
 #include "support/at_file_writer.h"
 #include "support/byte_writer.h"
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace fuzz_support {
-
-// With PANTOMIME_FUZZ_SEEDS set, writes the files there as seeds.
-inline void WriteSeedsIfAsked(const std::vector<std::string>& files) {
-    const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS");
-    if (!directory) return;
-    int index = 0;
-    for (const std::string& file : files)
-        testing_support::SaveBytes(std::string(directory) + "/seed" + std::to_string(index++), file);
-}
 
 class AnimationGame {
 public:

@@ -1,13 +1,12 @@
 // Fuzzes ParseIntField against a reference built on the C library's strtol
 // (with int32 saturation); any difference aborts. With PANTOMIME_FUZZ_SEEDS set
 // it first writes a few typical data lines as seeds into that directory.
+#include "fuzz_seeds.h"
 #include "resources/text_field.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -23,23 +22,11 @@ int32_t ReferenceParse(const std::string& text) {
                                                       std::numeric_limits<int32_t>::max()));
 }
 
-void WriteSeeds(const char* directory) {
-    const char* seeds[] = {"42;rest", " -7;", "12\n", ";x", "abc;", "99", "99999999999;",
-                           "3;10;-1;name;\n", "12\nx;"};
-    int index = 0;
-    for (const char* seed : seeds) {
-        const std::string path = std::string(directory) + "/seed" + std::to_string(index++);
-        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(seed, 1, std::strlen(seed), file);
-            std::fclose(file);
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
+    fuzz_support::WriteSeedsIfAsked(
+        {"42;rest", " -7;", "12\n", ";x", "abc;", "99", "99999999999;", "3;10;-1;name;\n", "12\nx;"});
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // Fuzzes the walk-area loader and, on every area it accepts, the point tests
 // and the path finder with its clean-up passes. With PANTOMIME_FUZZ_SEEDS set
 // it first writes a few typical walk areas as seeds into that directory.
+#include "fuzz_seeds.h"
 #include "fuzz_support.h"
-#include "support/byte_writer.h"
 #include "support/walk_area_writer.h"
 #include "walk/walker.h"
 
@@ -16,7 +16,7 @@ using namespace testing_support;
 
 namespace {
 
-void WriteSeeds(const std::string& directory) {
+std::vector<std::string> Seeds() {
     std::vector<WalkAreaFile> seeds;
     for (int32_t mode : {4, 6, 8, 10, 12})
         seeds.push_back(
@@ -29,15 +29,15 @@ void WriteSeeds(const std::string& directory) {
         {8, {Rectangle(8, -50, -50, 300, 300), lShape, Rectangle(8, 150, 150, 200, 250)}});
     seeds.push_back({12, {Polygon(12, {{0, 0}, {300, 0}, {300, 300}})}});
     seeds.push_back({8, {}});
-    int index = 0;
-    for (const WalkAreaFile& seed : seeds)
-        SaveBytes(directory + "/seed" + std::to_string(index++), WriteWalkArea(seed));
+    std::vector<std::string> files;
+    for (const WalkAreaFile& seed : seeds) files.push_back(WriteWalkArea(seed));
+    return files;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
+    fuzz_support::WriteSeedsIfAsked(Seeds());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "audio/audio_manager.h"
 #include "audio/from_mem_loader.h"
 #include "audio/wav_loader.h"
+#include "fuzz_seeds.h"
 #include "fuzz_support.h"
 #include "platform/audio/manual_sink.h"
 #include "support/byte_writer.h"
@@ -20,23 +21,21 @@ using namespace testing_support;
 
 namespace {
 
-void WriteSeeds(const std::string& directory) {
+std::vector<std::string> Seeds() {
     const std::string pcm = NoiseBytes(64);
-    const std::vector<std::string> seeds = {
+    return {
         PcmWav(44100, 16, 2, pcm),
         PcmWav(11025, 8, 1, pcm),
         RiffWave({FmtChunk(1, 1, 22050, 16, 18), {"fact", "abcd"}, {"data", pcm}}),
         RiffWave({FmtChunk(2, 1, 11025, 4, 50, 256), {"fact", "abcd"}, {"data", pcm}}),
         RiffWave({FmtChunk(1, 2, 48000, 16, 40), {"data", pcm.substr(0, 33)}, {"LIST", "INFO"}}),
     };
-    int index = 0;
-    for (const std::string& seed : seeds) SaveBytes(directory + "/seed" + std::to_string(index++), seed);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
+    fuzz_support::WriteSeedsIfAsked(Seeds());
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // Fuzzes the wave-graph loader and searches between the nodes it reads. With
 // PANTOMIME_FUZZ_SEEDS set it first writes a few typical graphs as seeds into
 // that directory.
+#include "fuzz_seeds.h"
 #include "fuzz_support.h"
-#include "support/byte_writer.h"
 #include "support/wave_graph_writer.h"
 #include "walk/wave_graph.h"
 
@@ -16,23 +16,20 @@ using namespace testing_support;
 
 namespace {
 
-void WriteSeeds(const std::string& directory) {
-    const std::vector<std::string> seeds = {
+std::vector<std::string> Seeds() {
+    return {
         WriteWaveGraph({{1, {2, 3}}, {2, {4}}, {3, {4}}, {4, {}}}),
         WriteWaveGraph({{1, {2}}, {2, {3}}, {3, {1}}}, true),
         WriteWaveGraph({{10, {20, 30, 99}}, {20, {10}}, {30, {20, 10}}, {-5, {10}}}),
         "1;\n7;2;\n4;5\n",
         "3;\n1;1;\n2;\n",
     };
-    int index = 0;
-    for (const std::string& seed : seeds)
-        SaveBytes(directory + "/seed" + std::to_string(index++), seed);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (const char* directory = std::getenv("PANTOMIME_FUZZ_SEEDS")) WriteSeeds(directory);
+    fuzz_support::WriteSeedsIfAsked(Seeds());
     return 0;
 }
 
