@@ -26,6 +26,13 @@ namespace animation_test {
 // The clock value at which the tests' animations are made.
 constexpr uint32_t kStart = 100000;
 
+// The colours the drawing tests paint their frames in and read back (A8R8G8B8).
+constexpr uint32_t kNothing = 0x00000000u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
 // An at30 file of `frames` frames of 8 x 8 pixels side by side in one texture,
 // frame i with hotspot (i, 2 i) and, when `shapes`, a solid square as its shape.
 inline std::string At30Strip(int32_t frames, bool shapes) {
@@ -60,12 +67,8 @@ protected:
 
     CGame& Game() { return engine.Game(); }
 
-    // Runs a script call on the main state; its first result, -1 when it gives none.
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
+    double Call(const std::string& call) { return engine.Call(call); }
+    bool Reported(const std::string& text) const { return engine.Reported(text); }
     // The first animation of that name in the grid, compositions' included.
     CAnimation* Named(const std::string& name) { return Game().FindAnimation(name, false); }
 
@@ -81,6 +84,9 @@ protected:
         EXPECT_TRUE(capture.Take(Game()));
         return capture.Pixels();
     }
+    // A draw pass kept in pixels_; At reads the pixel at (x, y) of it.
+    void Capture() { pixels_ = CaptureScreen(); }
+    uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * screenWidth_ + x]; }
 
     // Writes data/<name> and returns the name to give to a template.
     std::string Data(const std::string& name, const std::string& bytes) {
@@ -135,6 +141,7 @@ protected:
     }
 
     testing_support::EngineFixture engine;
+    std::vector<uint32_t> pixels_;  // the last Capture
 
 private:
     int32_t screenWidth_ = 0, screenHeight_ = 0;

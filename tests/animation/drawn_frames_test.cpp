@@ -13,15 +13,10 @@
 namespace {
 
 using namespace testing_support;
-using animation_test::AnimationTest;
+using namespace animation_test;
 
 constexpr int32_t kScreenWidth = 96;
 constexpr int32_t kScreenHeight = 48;
-constexpr uint32_t kNothing = 0x00000000u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // Frames of the atlas: 8 x 8 squares of red, green and blue at hotspot (0, 0),
 // a white one at hotspot (2, 3), and a red one whose texture the file lacks.
@@ -62,11 +57,6 @@ protected:
         return Play({.templateName = templateName, .loops = 0, .visible = true, .firstFrame = frame,
                      .lastFrame = frame, .subLayer = subLayer, .startX = x, .startY = y, .endX = x, .endY = y});
     }
-
-    void Capture() { pixels_ = CaptureScreen(); }
-    uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * kScreenWidth + x]; }
-
-    std::vector<uint32_t> pixels_;
 };
 
 TEST_F(DrawnFramesTest, LayersThenSubLayersThenSlotsAndTheCursorOnTop) {

@@ -12,10 +12,7 @@
 namespace {
 
 using namespace testing_support;
-using animation_test::AnimationTest;
-
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
+using namespace animation_test;
 
 class ScreenScriptTest : public AnimationTest {
 protected:

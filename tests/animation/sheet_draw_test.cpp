@@ -19,15 +19,10 @@
 namespace {
 
 using namespace testing_support;
-using animation_test::AnimationTest;
+using namespace animation_test;
 
 constexpr int32_t kScreenWidth = 96;
 constexpr int32_t kScreenHeight = 48;
-constexpr uint32_t kNothing = 0x00000000u;
-constexpr uint32_t kRed = 0xFFFF0000u;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFF0000FFu;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // Four 8 x 8 frames: red and green at hotspot (0, 0), blue and white at (4, 0),
 // so that a frame of the second pair drawn over one of the first leaves the
@@ -79,12 +74,8 @@ protected:
                      .startX = x, .startY = y, .endX = x, .endY = y, .sheetName = sheet});
     }
 
-    void Capture() { pixels_ = CaptureScreen(); }
-    uint32_t At(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * kScreenWidth + x]; }
     // The colours at the left half and the right part of a two-column stack drawn at (x, y).
     std::pair<uint32_t, uint32_t> Stack(int32_t x, int32_t y) const { return {At(x + 1, y + 1), At(x + 9, y + 1)}; }
-
-    std::vector<uint32_t> pixels_;
 };
 
 using Colours = std::pair<uint32_t, uint32_t>;

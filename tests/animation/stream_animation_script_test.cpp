@@ -47,10 +47,6 @@ protected:
              EncodeStreamData({EncodePng(SolidPicture(2, 2, kFrame0)), EncodePng(SolidPicture(4, 2, kFrame1))}));
         Data("door.txt", StreamDescription("frames.dat;", 2, 2, {0, 1, 1, 0}));
     }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
     std::string Log() const { return engine.ConsoleLog(); }
     CStreamAnimation* Named(const std::string& name) {
         for (CStreamAnimation* a : Game().streamAnimations)

@@ -87,7 +87,7 @@ protected:
         delete c;
     }
 
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
+    bool Reported(const std::string& text) const { return engine.Reported(text); }
 
     // Everything compositions make for themselves is gone.
     void ExpectNothingLeft() {

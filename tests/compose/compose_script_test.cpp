@@ -29,10 +29,7 @@ protected:
         ASSERT_TRUE(a && literal);
     }
     void Frames(int count) { EXPECT_EQ(engine.RunFrames(count), count) << engine.ConsoleLog(); }
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
+    double Call(const std::string& call) { return engine.Call(call); }
     CCompose* a = nullptr;
     CCompose* literal = nullptr;
 };

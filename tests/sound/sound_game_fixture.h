@@ -102,11 +102,8 @@ public:
         return count;
     }
 
-    double Call(const std::string& call) {
-        engine.Lua("result = " + call);
-        return engine.IsNil("result") ? -1 : engine.Number("result");
-    }
-    bool Reported(const std::string& text) { return engine.ConsoleLog().find(text) != std::string::npos; }
+    double Call(const std::string& call) { return engine.Call(call); }
+    bool Reported(const std::string& text) const { return engine.Reported(text); }
     CGame& Game() { return engine.Game(); }
     SoundSample* Sample(const std::string& name) { return FindSoundSample(name); }
     SoundTemplate* Template(const std::string& name) { return FindSoundTemplate(name); }

@@ -121,6 +121,11 @@ bool EngineFixture::IsNil(const std::string& global) {
     return nil;
 }
 
+double EngineFixture::Call(const std::string& call) {
+    Lua("result = " + call);
+    return IsNil("result") ? -1 : Number("result");
+}
+
 bool EngineFixture::Boolean(const std::string& global) {
     lua_State* L = game_->luaState;
     lua_getglobal(L, global.c_str());

@@ -51,6 +51,10 @@ public:
     std::string String(const std::string& global);
     bool IsNil(const std::string& global);
     bool Boolean(const std::string& global);
+    // Runs a script call on the main state; its first result, -1 when it gives none.
+    double Call(const std::string& call);
+    // Whether the console log holds the text.
+    bool Reported(const std::string& text) const { return ConsoleLog().find(text) != std::string::npos; }
 
     CGame& Game() { return *game_; }
     platform::ManualClock& Clock() { return clock_; }
