@@ -146,6 +146,10 @@ void CGame::CheckButtons() {
 
     if (aniLayers.empty() || aniLayers[0].empty() || aniLayers[0][0].empty()) return;
     const Cursor cursor = ProbeCursor(*this, *aniLayers[0][0][0]);
+    // The buttons as they are this frame, the same for every animation.
+    MouseRecord buttons;
+    for (int k = 0; k < 3; ++k)
+        buttons.buttons[k] = inputDevice && inputDevice->IsMouseDown(kMouseButtonCodes[k]) ? kButtonDown : kButtonUp;
 
     // Nothing below runs Lua or deletes an animation, so the grid holds still.
     std::vector<MouseRecord> hits, misses;
@@ -154,11 +158,8 @@ void CGame::CheckButtons() {
             for (CAnimation* a : slots) {
                 // Visibility, pause and composition play no part.
                 if (a->handlerName.empty() || a->currentFrame == -1) continue;
-                MouseRecord record;
+                MouseRecord record = buttons;
                 record.animation = a;
-                for (int k = 0; k < 3; ++k)
-                    record.buttons[k] =
-                        inputDevice && inputDevice->IsMouseDown(kMouseButtonCodes[k]) ? kButtonDown : kButtonUp;
                 record.hit = IsHit(*this, cursor, *a);
                 (record.hit ? hits : misses).push_back(record);
             }
