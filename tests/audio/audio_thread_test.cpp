@@ -4,13 +4,12 @@
 // writes holds the samples of a real Ogg file, in order.
 #include "audio/in_memory_sound.h"
 #include "sound_fixture.h"
+#include "support/byte_writer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -132,10 +131,7 @@ TEST(AudioOutput, SdlPlaysARealOggFileMixedAndInOrder) {
         manager->ReleaseSound(sound);
         Snd::AudioManager::Done();
     }
-    std::ifstream file(output, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    const std::string played = bytes.str();
+    const std::string played = LoadBytes(output);
     // The sound starts after some silence; from its first sound on the file holds
     // every sample of the decode up to the duration's last whole millisecond.
     const size_t first = reference.find_first_not_of('\0') / 4 * 4;

@@ -4,14 +4,13 @@
 // output plays; nothing crashes, hangs or reads out of bounds.
 #include "audio_test_device.h"
 #include "platform/clock/clock.h"
+#include "support/byte_writer.h"
 #include "support/movie_writer.h"
 #include "support/temp_dir.h"
 #include "video_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace {
@@ -21,11 +20,6 @@ using namespace testing_support;
 
 // More steps than any damaged copy of a four-picture movie can take.
 constexpr int kStepLimit = 64;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class VideoDamagedFileTest : public audio_test::AudioDeviceTest, public ::testing::WithParamInterface<ColourMovie> {
 protected:
@@ -68,7 +62,7 @@ protected:
 TEST_P(VideoDamagedFileTest, CutShortAtManyLengths) {
     const std::string whole = dir.Path() + "/" + GetParam().fileName;
     ASSERT_TRUE(WriteMovie(whole, GetParam().spec));
-    const std::string bytes = ReadAll(whole);
+    const std::string bytes = LoadBytes(whole);
     ASSERT_GT(bytes.size(), 100u);
     const size_t stride = std::max<size_t>(1, bytes.size() / 80);
     for (size_t length = 0; length < bytes.size(); length += length < 64 ? 7 : stride)
@@ -78,7 +72,7 @@ TEST_P(VideoDamagedFileTest, CutShortAtManyLengths) {
 TEST_P(VideoDamagedFileTest, WithBytesFlipped) {
     const std::string whole = dir.Path() + "/" + GetParam().fileName;
     ASSERT_TRUE(WriteMovie(whole, GetParam().spec));
-    const std::string bytes = ReadAll(whole);
+    const std::string bytes = LoadBytes(whole);
     std::mt19937 random(20240601);
     std::uniform_int_distribution<size_t> place(0, bytes.size() - 1);
     std::uniform_int_distribution<int> flips(1, 8), bits(1, 255);

@@ -1,4 +1,4 @@
-// Little-endian pieces of binary data files, gzip compression and saving, for
+// Little-endian pieces of binary data files, gzip compression, saving and loading, for
 // the fixture writers and for tests that build files byte by byte. Free of
 // GoogleTest.
 #pragma once
@@ -20,5 +20,7 @@ std::string GzipBytes(const std::string& bytes);
 
 // Writes bytes to a file; false when it cannot be written.
 bool SaveBytes(const std::string& path, const std::string& bytes);
+// The whole file; empty when it cannot be read.
+std::string LoadBytes(const std::string& path);
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #include "support/cups_scheduler.h"
 
+#include "support/byte_writer.h"
+
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -98,11 +100,6 @@ std::string Tail(const std::string& path) {
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Starts a program with its output appended to `log`; the child ends with this process.
@@ -290,7 +287,7 @@ std::vector<PrintedJob> CupsScheduler::TakeJobs() {
         std::this_thread::sleep_for(kPoll);
     }
     for (PrintedJob& job : taken) {
-        job.document = ReadFile(outDir_ + "/" + job.printer + "-" + std::to_string(job.id) + ".out");
+        job.document = LoadBytes(outDir_ + "/" + job.printer + "-" + std::to_string(job.id) + ".out");
         lastJob_ = std::max(lastJob_, job.id);
     }
     return taken;
