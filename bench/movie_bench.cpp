@@ -8,6 +8,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/video/graph.h"
 #include "platform/video/manual_streaming.h"
+#include "support/movie_graph.h"
 #include "support/movie_writer.h"
 #include "support/temp_dir.h"
 
@@ -61,30 +62,20 @@ void BM_MovieDecodeAndUpload(benchmark::State& state, const char* container, con
     MovieParameters parameters;
     video::Result result;
     auto renderer = std::make_shared<CTextureRenderer>(texture, parameters, result);
-    std::shared_ptr<video::Graph> graph;
-    std::shared_ptr<video::SourceFilter> source;
-    std::shared_ptr<video::Pin> pin;
-    std::shared_ptr<video::MediaControl> control;
-    std::shared_ptr<video::MediaPosition> position;
-    std::shared_ptr<video::MediaEvent> events;
-    if (video::Failed(video::Graph::Create(graph)) || video::Failed(graph->AddFilter(renderer, "renderer")) ||
-        video::Failed(graph->AddSourceFilter(path, "source", source)) ||
-        video::Failed(source->FindPin("Output", pin)) || video::Failed(graph->Render(pin.get()))) {
+    const MovieGraph built = BuildMovieGraph(path, renderer, "renderer");
+    if (video::Failed(built.result)) {
         state.SkipWithError("cannot build the graph");
         return;
     }
-    graph->QueryMediaControl(control);
-    graph->QueryMediaPosition(position);
-    graph->QueryMediaEvent(events);
 
     for (auto _ : state) {
-        control->Stop();
-        position->SetCurrentPosition(0.0);
-        control->Run();
+        built.control->Stop();
+        built.position->SetCurrentPosition(0.0);
+        built.control->Run();
         // Every picture, then the end.
         for (int32_t i = 0; i <= kFrames; ++i) streaming.Step();
         video::EventCode code{};
-        if (events->GetEvent(code, 0) != video::Result::Ok || code != video::EventCode::Complete) {
+        if (built.events->GetEvent(code, 0) != video::Result::Ok || code != video::EventCode::Complete) {
             state.SkipWithError("the movie did not end");
             return;
         }

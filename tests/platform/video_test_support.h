@@ -6,6 +6,7 @@
 #include "platform/video/graph.h"
 #include "platform/video/manual_streaming.h"
 #include "platform/video/renderer.h"
+#include "support/movie_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -84,37 +85,14 @@ private:
 };
 
 // A graph from `file` to a RecordingRenderer, built as far as it goes.
-struct BuiltGraph {
-    video::Result result = video::Result::Fail;  // of the first step that failed, else Ok
-    std::shared_ptr<video::Graph> graph;
-    std::shared_ptr<RecordingRenderer> renderer = std::make_shared<RecordingRenderer>();
-    std::shared_ptr<video::MediaControl> control;
-    std::shared_ptr<video::MediaPosition> position;
-    std::shared_ptr<video::MediaEvent> events;
-
-    // Whether the end of the stream was posted (taking every event there is).
-    bool Completed() {
-        bool complete = false;
-        video::EventCode code{};
-        while (events && events->GetEvent(code, 0) == video::Result::Ok) complete |= code == video::EventCode::Complete;
-        return complete;
-    }
+struct BuiltGraph : testing_support::MovieGraph {
+    std::shared_ptr<RecordingRenderer> renderer;
 };
 
 inline BuiltGraph BuildGraph(const std::string& file, bool refuse = false) {
-    BuiltGraph built;
-    built.renderer->refuse = refuse;
-    if (video::Failed(built.result = video::Graph::Create(built.graph))) return built;
-    if (video::Failed(built.result = built.graph->AddFilter(built.renderer, "recorder"))) return built;
-    std::shared_ptr<video::SourceFilter> source;
-    if (video::Failed(built.result = built.graph->AddSourceFilter(file, "source", source))) return built;
-    std::shared_ptr<video::Pin> pin;
-    if (video::Failed(built.result = source->FindPin("Output", pin))) return built;
-    if (video::Failed(built.result = built.graph->Render(pin.get()))) return built;
-    built.graph->QueryMediaControl(built.control);
-    built.graph->QueryMediaPosition(built.position);
-    built.graph->QueryMediaEvent(built.events);
-    return built;
+    auto renderer = std::make_shared<RecordingRenderer>();
+    renderer->refuse = refuse;
+    return {testing_support::BuildMovieGraph(file, renderer, "recorder"), renderer};
 }
 
 }  // namespace video_test
