@@ -225,6 +225,14 @@ TEST(PictureData, GifImagesDecodeOnlyWithCodesTheirTableHolds) {
     ASSERT_EQ(decoded.width, 128u);
     ASSERT_EQ(decoded.height, 96u);
     EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), decoded.pixels.begin()));
+    // Two colours in codes from 3 bits on.
+    TestPicture twoColours = SolidPicture(128, 64, 0xFFFFFFFF);
+    for (int32_t i = 0; i < 128 * 64; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        if (seed & 0x10000) twoColours.pixels[static_cast<size_t>(i)] = 0xFF000000;
+    }
+    ASSERT_TRUE(Decode(EncodeCompressedGif(twoColours, 2), decoded));
+    EXPECT_TRUE(std::equal(twoColours.pixels.begin(), twoColours.pixels.end(), decoded.pixels.begin()));
 
     // 8 x 8 images of least code size 3: 8 is the clear code, 9 the end, 10
     // the first entry; codes are 4 bits wide. In each, two entries come to
@@ -239,6 +247,8 @@ TEST(PictureData, GifImagesDecodeOnlyWithCodesTheirTableHolds) {
          {{8, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {8, 4}, {0, 4}, {12, 4}, {11, 4}, {0, 4}, {11, 4}, {9, 4}}},
         // Least code size 2: 4 is the clear code, 6 the first entry.
         {"an entry in place of the first pixel", 2, {{7, 3}, {6, 3}, {6, 3}, {7, 4}, {5, 4}}},
+        // Least code size 1: codes start 2 bits wide and widen on the first entry, 4.
+        {"a code beyond the next entry in 3 bits", 1, {{0, 2}, {0, 2}, {7, 3}, {6, 3}, {0, 3}, {6, 4}, {3, 4}}},
     };
     for (const auto& c : damaged) {
         gfx::Picture refused;

@@ -163,25 +163,26 @@ std::string EncodeGif(const TestPicture& picture) {
     return EncodeGifCodes(picture.width, picture.height, colours, 8, codes);
 }
 
-std::string EncodeCompressedGif(const TestPicture& picture) {
+std::string EncodeCompressedGif(const TestPicture& picture, uint8_t leastCodeSize) {
     std::vector<uint32_t> colours;
     std::vector<uint8_t> indices;
     GifColours(picture, colours, indices);
-    constexpr uint16_t kClear = 256, kEnd = 257, kTableSize = 4096;
+    const uint16_t kClear = static_cast<uint16_t>(1u << leastCodeSize), kEnd = kClear + 1;
+    constexpr uint16_t kTableSize = 4096;
     std::vector<GifCode> codes;
     std::map<std::pair<uint16_t, uint8_t>, uint16_t> table;
     // A reader adds an entry for every code but the first after a clear, and
     // widens its codes once its next entry needs another bit; codes are written
     // at the width the reader will read them with.
     uint16_t next = kClear + 2;
-    uint8_t width = 9;
+    uint8_t width = leastCodeSize + 1;
     bool first = true;
     auto put = [&](uint16_t code) {
         codes.push_back({code, width});
         if (code == kClear) {
             table.clear();
             next = kClear + 2;
-            width = 9;
+            width = leastCodeSize + 1;
             first = true;
             return;
         }
@@ -210,7 +211,7 @@ std::string EncodeCompressedGif(const TestPicture& picture) {
         put(prefix);
     }
     put(kEnd);
-    return EncodeGifCodes(picture.width, picture.height, colours, 8, codes);
+    return EncodeGifCodes(picture.width, picture.height, colours, leastCodeSize, codes);
 }
 
 std::string WithPngSides(std::string png, uint32_t width, uint32_t height, bool interlaced) {

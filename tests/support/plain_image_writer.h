@@ -43,10 +43,11 @@ std::string EncodeBmp(const TestPicture& picture);
 std::string EncodeTga(const TestPicture& picture);
 std::string EncodePpm(const TestPicture& picture);
 std::string EncodeGif(const TestPicture& picture);
-// The GIF file of the picture as encoders write it: LZW codes growing from 9
-// to 12 bits, repeats of what came before as one code, a clear code whenever
-// the table is full.
-std::string EncodeCompressedGif(const TestPicture& picture);
+// The GIF file of the picture as encoders write it: LZW codes growing from one
+// bit wider than the least code size to 12 bits, repeats of what came before
+// as one code, a clear code whenever the table is full. The picture has at
+// most 2 to the least code size colours (2 to 8 bits).
+std::string EncodeCompressedGif(const TestPicture& picture, uint8_t leastCodeSize = 8);
 
 // One code of a GIF image's code stream and the bits it is written in.
 struct GifCode {

@@ -55,7 +55,9 @@ size_t FindFirstImage(const uint8_t* data, size_t size) {
 bool CodesNameTableEntries(uint32_t leastCodeSize, const std::vector<uint8_t>& bytes) {
     if (leastCodeSize > 11) return false;
     const uint32_t clear = 1u << leastCodeSize, end = clear + 1;
-    uint32_t width = leastCodeSize + 1, next = clear + 2;
+    // Codes are `width` bits wide while the table is below `limit` entries;
+    // the least code sizes 0 and 1 start at their limit and widen on the first entry.
+    uint32_t width = leastCodeSize + 1, limit = 2 * clear, next = clear + 2;
     bool start = true, pixel = true;
     const uint64_t bits = uint64_t{bytes.size()} * 8;
     for (uint64_t at = 0; at + width <= bits;) {
@@ -67,13 +69,15 @@ bool CodesNameTableEntries(uint32_t leastCodeSize, const std::vector<uint8_t>& b
             start = pixel = false;
         } else if (code == clear) {
             width = leastCodeSize + 1;
+            limit = 2 * clear;
             next = clear + 2;
             pixel = true;
         } else if (code == end) {
             return true;
         } else if (code > next) {
             return false;
-        } else if (next < kTableSize && ++next == (1u << width) && width < 12) {
+        } else if (next < kTableSize && ++next >= limit && limit < kTableSize) {
+            limit *= 2;
             ++width;
         }
     }
