@@ -19,7 +19,7 @@ void Append(std::string& out, const ogg_page& page) {
 
 }  // namespace
 
-std::string EncodeOggTone(int channels, long rate, long frames) {
+std::string EncodeOggTone(int channels, long rate, long frames, const OggToneForm& form) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.1f) != 0) {
@@ -33,11 +33,17 @@ std::string EncodeOggTone(int channels, long rate, long frames) {
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, form.serial);
 
     std::string out;
     ogg_packet header, commentPacket, codebook;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
+    std::vector<unsigned char> setup(codebook.packet, codebook.packet + codebook.bytes);
+    if (form.editSetup) {
+        form.editSetup(setup);
+        codebook.packet = setup.data();
+        codebook.bytes = static_cast<long>(setup.size());
+    }
     ogg_stream_packetin(&stream, &header);
     ogg_stream_packetin(&stream, &commentPacket);
     ogg_stream_packetin(&stream, &codebook);
