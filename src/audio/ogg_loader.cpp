@@ -131,14 +131,20 @@ bool OggLoader::Open(const std::string& fileName) {
     stream.seekg(0);
     if (!HoldsOneStream(bytes)) return false;
     if (OpenDecoder() < 0) return false;
-    // Seeking to the start sets up the decoder, which vorbisfile otherwise
-    // does on the first read. When that fails (codebooks whose code lengths
-    // make no code, say), what it set up by then stays, and the next read
-    // would decode with codebooks left empty: such a file is no sound.
-    if (ov_pcm_seek(&decoder, 0) == OV_EBADLINK) {
-        ClearDecoder();
-        return false;
-    }
+    // vorbisfile sets up the decoder when it first decodes, and reports
+    // OV_EBADLINK when that fails (codebooks whose code lengths make no code,
+    // say; a seek may report another error for it). What it set up by then
+    // stays, and a later read or seek would decode with codebooks left empty:
+    // a first read tells, and such a file is no sound. The decoder then starts
+    // again at the beginning.
+    char probe[4];
+    int section = 0;
+    const long probed = ov_read(&decoder, probe, sizeof probe, 0, 2, 1, &section);
+    ClearDecoder();
+    if (probed == OV_EBADLINK) return false;
+    stream.clear();
+    stream.seekg(0);
+    if (OpenDecoder() < 0) return false;
 
     const vorbis_info* info = ov_info(&decoder, -1);
     const ogg_int64_t frames = ov_pcm_total(&decoder, -1);

@@ -145,13 +145,16 @@ std::string FirstPage(const std::string& ogg) {
 
 // A sound is one Vorbis stream whose codebooks make codes: one whose
 // decoder cannot be set up is none (vorbisfile would go on to decode with
-// codebooks it left empty), and neither is a file that holds another stream
+// codebooks it left empty), also when bytes between its pages make a seek
+// fail before the set-up; and neither is a file that holds another stream
 // after it, whole or cut short after its first page (vorbisfile leaks what
 // it read of the streams of such a file).
 TEST(OggLoader, OnlyOneStreamWhoseCodebooksMakeCodesIsASound) {
     TempDir dir;
-    const std::string broken = EncodeOggTone(2, 22050, 4000, {.editSetup = OverfillFirstCodebook});
+    const std::string broken = EncodeOggTone(2, 22050, 1000, {.editSetup = OverfillFirstCodebook});
     ASSERT_TRUE(overfilled);
+    std::string gap = broken;
+    gap.insert(gap.rfind("OggS"), 2, '\0');
     const std::string first = EncodeOggTone(2, 22050, 3000);
     const std::string second = EncodeOggTone(2, 22050, 3000, {.serial = 2});
     const struct {
@@ -159,6 +162,7 @@ TEST(OggLoader, OnlyOneStreamWhoseCodebooksMakeCodesIsASound) {
         std::string bytes;
     } cases[] = {
         {"codebooks that make no code", broken},
+        {"codebooks that make no code, bytes before the last page", gap},
         {"a second stream", first + second},
         {"a second stream cut short", first + FirstPage(second)},
     };
