@@ -23,11 +23,6 @@
 #include <string>
 #include <vector>
 
-// The graphics device's font keeps fontconfig's configuration until exit, in
-// blocks the leak checker cannot reach: a run that grows a registry's storage
-// (and so makes libFuzzer look for leaks) must not report them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace fuzz_support {
 
 // The composition the seeds describe: an element of each kind, one nesting

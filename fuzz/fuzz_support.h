@@ -6,6 +6,8 @@
 #include "core/game.h"
 #include "devices/graphic_device.h"
 
+#include <fontconfig/fontconfig.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -33,7 +35,16 @@ private:
 };
 
 // CGame with its devices made and the graphics device opened on a small window.
+// The device's font starts fontconfig, whose configuration refers to some of
+// its blocks only by offsets: a leak check while the harness runs (libFuzzer
+// makes one after any input that ends with more blocks than it began with)
+// would take them for leaks, though fontconfig gives them back at exit. The
+// configuration is made here first, with those blocks left out of leak checks.
 inline void OpenGameWithGraphics() {
+    {
+        __lsan::ScopedDisabler fontConfiguration;
+        if (FcInit() != FcTrue) std::abort();
+    }
     CGame& game = CGame::Instance();
     game.Init();
     if (!game.graphicDevice->Init(64, 48, false, false, "fuzz", nullptr, nullptr)) std::abort();

@@ -1,11 +1,16 @@
 // Fuzzes the Ogg Vorbis loader: open, bounded reads, seeks, suspension and
-// clones. With PANTOMIME_FUZZ_SEEDS set it first writes a few small encoded
-// files as seeds into that directory.
+// clones. Every whole page of the input gets its checksum made anew before
+// the file is written: a changed page would otherwise fail its checksum and
+// be skipped, and what the pages hold would go unfuzzed. With
+// PANTOMIME_FUZZ_SEEDS set it first writes a few small encoded files as seeds
+// into that directory.
 #include "audio/ogg_loader.h"
 #include "fuzz_support.h"
 #include "support/byte_writer.h"
 #include "support/ogg_writer.h"
 #include "zendro/exception.h"
+
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +32,25 @@ void WriteSeeds(const std::string& directory) {
     for (const std::string& seed : seeds) SaveBytes(directory + "/seed" + std::to_string(index++), seed);
 }
 
+// The input with the checksum of every page it holds whole set to match the page.
+std::string WithPageChecksums(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    constexpr size_t kHeaderBytes = 27;  // up to the segment table
+    for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1)) {
+        if (size - at < kHeaderBytes) break;
+        auto* page = reinterpret_cast<unsigned char*>(bytes.data() + at);
+        const size_t segments = page[26];
+        if (size - at < kHeaderBytes + segments) break;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += page[kHeaderBytes + i];
+        if (size - at - kHeaderBytes - segments < body) continue;
+        ogg_page whole{page, static_cast<long>(kHeaderBytes + segments), page + kHeaderBytes + segments,
+                       static_cast<long>(body)};
+        ogg_page_checksum_set(&whole);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -36,7 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz_support::InputFile input("sound.ogg");
-    const std::string& path = input.Write(data, size);
+    const std::string pages = WithPageChecksums(data, size);
+    const std::string& path = input.Write(reinterpret_cast<const uint8_t*>(pages.data()), pages.size());
     try {
         Snd::OggLoader loader;
         if (!loader.Open(path)) return 0;

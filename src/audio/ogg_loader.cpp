@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace Snd {
 
@@ -45,6 +48,46 @@ long Tell(void* source) {
 
 const ov_callbacks kCallbacks = {ReadBytes, SeekTo, CloseNothing, Tell};
 
+// Whether the file holds one logical stream: every page in it (wherever one
+// starts, since vorbisfile also searches backwards from the end) has the
+// serial number of the first, and only the first begins a stream. Bytes that
+// only look like a page (their checksum does not match) are not pages.
+// vorbisfile itself reads chained and interleaved streams, but it leaks
+// memory on a stream after the first whose headers it cannot read, and a
+// sound has one format throughout.
+bool HoldsOneStream(const std::string& bytes) {
+    constexpr size_t kHeaderBytes = 27;  // up to the segment table
+    std::vector<unsigned char> copy;
+    auto isPage = [&](const unsigned char* page, size_t headerBytes, size_t length) {
+        copy.assign(page, page + length);
+        ogg_page checked{copy.data(), static_cast<long>(headerBytes), copy.data() + headerBytes,
+                         static_cast<long>(length - headerBytes)};
+        ogg_page_checksum_set(&checked);
+        return std::memcmp(copy.data() + 22, page + 22, 4) == 0;
+    };
+    bool found = false;
+    uint32_t serial = 0;
+    for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1)) {
+        const size_t left = bytes.size() - at;
+        if (left < kHeaderBytes) break;
+        const auto* page = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const size_t headerBytes = kHeaderBytes + page[26];
+        if (left < headerBytes) continue;
+        size_t length = headerBytes;
+        for (size_t i = kHeaderBytes; i < headerBytes; ++i) length += page[i];
+        if (left < length) continue;
+        const uint32_t pageSerial = static_cast<uint32_t>(page[14] | page[15] << 8 | page[16] << 16 | page[17] << 24);
+        const bool begins = (page[5] & 0x02) != 0;
+        // Only a page that breaks the rule needs its checksum tested.
+        if (found && pageSerial == serial && !begins) continue;
+        if (!isPage(page, headerBytes, length)) continue;
+        if (found) return false;
+        found = true;
+        serial = pageSerial;
+    }
+    return true;
+}
+
 }  // namespace
 
 OggLoader::OggLoader() { std::memset(&decoder, 0, sizeof decoder); }
@@ -83,6 +126,24 @@ bool OggLoader::Open(const std::string& fileName) {
     rememberedPosition = 0;
     format = {};
     OpenStream();
+    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    stream.clear();
+    stream.seekg(0);
+    if (!HoldsOneStream(bytes)) return false;
+    if (OpenDecoder() < 0) return false;
+    // vorbisfile sets up the decoder when it first decodes, and reports
+    // OV_EBADLINK when that fails (codebooks whose code lengths make no code,
+    // say; a seek may report another error for it). What it set up by then
+    // stays, and a later read or seek would decode with codebooks left empty:
+    // a first read tells, and such a file is no sound. The decoder then starts
+    // again at the beginning.
+    char probe[4];
+    int section = 0;
+    const long probed = ov_read(&decoder, probe, sizeof probe, 0, 2, 1, &section);
+    ClearDecoder();
+    if (probed == OV_EBADLINK) return false;
+    stream.clear();
+    stream.seekg(0);
     if (OpenDecoder() < 0) return false;
 
     const vorbis_info* info = ov_info(&decoder, -1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,68 @@ TEST(OggLoader, SuspendsAtItsPositionAndClonesStartSuspended) {
     EXPECT_EQ(clone->Read(nothing.data(), 10), 0u);
     clone->Resume();
     EXPECT_EQ(ReadFrom(*clone, 0, clone->GetSize()), reference);
+}
+
+// Bits of a Vorbis packet, least significant first in each byte.
+uint32_t PacketBits(const std::vector<unsigned char>& packet, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i, ++at) value |= uint32_t{(packet[at / 8] >> (at % 8)) & 1u} << i;
+    return value;
+}
+
+bool overfilled = false;
+
+// Makes the first three code words of the first codebook one bit long: no
+// code has three words of one bit. After the packet type, "vorbis" and the
+// codebook count come the codebook's sync pattern, dimensions, entries, the
+// ordered and sparse flags (both clear in what the encoder writes) and a
+// length less one in 5 bits for each entry.
+void OverfillFirstCodebook(std::vector<unsigned char>& setup) {
+    constexpr size_t kFlags = 64 + 24 + 16 + 24;
+    overfilled = setup.size() > 20 && PacketBits(setup, 64, 24) == 0x564342 && PacketBits(setup, 104, 24) >= 3 &&
+                 PacketBits(setup, kFlags, 2) == 0;
+    for (size_t bit = kFlags + 2; overfilled && bit < kFlags + 2 + 3 * 5; ++bit)
+        setup[bit / 8] = static_cast<unsigned char>(setup[bit / 8] & ~(1u << (bit % 8)));
+}
+
+// The first page of an Ogg file: the header, the segment table, the segments.
+std::string FirstPage(const std::string& ogg) {
+    const size_t segments = static_cast<uint8_t>(ogg[26]);
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) length += static_cast<uint8_t>(ogg[27 + i]);
+    return ogg.substr(0, length);
+}
+
+// A sound is one Vorbis stream whose codebooks make codes: one whose
+// decoder cannot be set up is none (vorbisfile would go on to decode with
+// codebooks it left empty), also when bytes between its pages make a seek
+// fail before the set-up; and neither is a file that holds another stream
+// after it, whole or cut short after its first page (vorbisfile leaks what
+// it read of the streams of such a file).
+TEST(OggLoader, OnlyOneStreamWhoseCodebooksMakeCodesIsASound) {
+    TempDir dir;
+    const std::string broken = EncodeOggTone(2, 22050, 1000, {.editSetup = OverfillFirstCodebook});
+    ASSERT_TRUE(overfilled);
+    std::string gap = broken;
+    gap.insert(gap.rfind("OggS"), 2, '\0');
+    const std::string first = EncodeOggTone(2, 22050, 3000);
+    const std::string second = EncodeOggTone(2, 22050, 3000, {.serial = 2});
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"codebooks that make no code", broken},
+        {"codebooks that make no code, bytes before the last page", gap},
+        {"a second stream", first + second},
+        {"a second stream cut short", first + FirstPage(second)},
+    };
+    for (const auto& c : cases) {
+        Snd::OggLoader loader;
+        EXPECT_FALSE(loader.Open(dir.Write("sound.ogg", c.bytes))) << c.what;
+        loader.Close();
+    }
+    Snd::OggLoader loader;
+    EXPECT_TRUE(loader.Open(dir.Write("sound.ogg", first)));
 }
 
 TEST(OggLoader, AFileCutShortEndsItsReadsEarly) {

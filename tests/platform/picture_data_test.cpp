@@ -14,8 +14,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -201,6 +203,58 @@ TEST(PictureData, HeadersClaimingMoreThanTheFileHoldsCostLikeTheFile) {
     PeakMemory iconRead;
     EXPECT_FALSE(platform::window::LoadIconFile(dir.Write("claim.ico", ico + interlaced), 32, icon));
     EXPECT_LT(iconRead.PeakBytes(), kDamagedPictureBytes);
+}
+
+// A GIF image compressed as encoders do it (codes of every width up to 12
+// bits, codes for repeats, the repeat of the entry being made, a table filled
+// and cleared) decodes; one whose codes name table entries not yet made, or
+// an entry where a pixel must come, is refused before SDL2_image sees it: its
+// decoder overruns its own memory on such codes.
+TEST(PictureData, GifImagesDecodeOnlyWithCodesTheirTableHolds) {
+    TestPicture picture = SolidPicture(128, 96, 0xFF000000);
+    uint32_t seed = 1;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 128; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            picture.Set(x, y, 0xFF000000 | ((seed >> 16) % 200) * 0x010101);  // 200 greys
+        }
+    FillRect(picture, 0, 64, 128, 16, 0xFF204080);
+    FillRect(picture, 30, 70, 50, 20, 0xFFFFFFFF);
+    gfx::Picture decoded;
+    ASSERT_TRUE(Decode(EncodeCompressedGif(picture), decoded));
+    ASSERT_EQ(decoded.width, 128u);
+    ASSERT_EQ(decoded.height, 96u);
+    EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.end(), decoded.pixels.begin()));
+    // Two colours in codes from 3 bits on.
+    TestPicture twoColours = SolidPicture(128, 64, 0xFFFFFFFF);
+    for (int32_t i = 0; i < 128 * 64; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        if (seed & 0x10000) twoColours.pixels[static_cast<size_t>(i)] = 0xFF000000;
+    }
+    ASSERT_TRUE(Decode(EncodeCompressedGif(twoColours, 2), decoded));
+    EXPECT_TRUE(std::equal(twoColours.pixels.begin(), twoColours.pixels.end(), decoded.pixels.begin()));
+
+    // 8 x 8 images of least code size 3: 8 is the clear code, 9 the end, 10
+    // the first entry; codes are 4 bits wide. In each, two entries come to
+    // lead to one another.
+    const struct {
+        const char* what;
+        uint8_t leastCodeSize;
+        std::vector<GifCode> codes;
+    } damaged[] = {
+        {"a code beyond the next entry", 3, {{8, 4}, {0, 4}, {12, 4}, {11, 4}, {0, 4}, {11, 4}, {9, 4}}},
+        {"a code beyond the next entry after a clear", 3,
+         {{8, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {8, 4}, {0, 4}, {12, 4}, {11, 4}, {0, 4}, {11, 4}, {9, 4}}},
+        // Least code size 2: 4 is the clear code, 6 the first entry.
+        {"an entry in place of the first pixel", 2, {{7, 3}, {6, 3}, {6, 3}, {7, 4}, {5, 4}}},
+        // Least code size 1: codes start 2 bits wide and widen on the first entry, 4.
+        {"a code beyond the next entry in 3 bits", 1, {{0, 2}, {0, 2}, {7, 3}, {6, 3}, {0, 3}, {6, 4}, {3, 4}}},
+    };
+    for (const auto& c : damaged) {
+        gfx::Picture refused;
+        EXPECT_FALSE(Decode(EncodeGifCodes(8, 8, {0x000000, 0xFFFFFF}, c.leastCodeSize, c.codes), refused)) << c.what;
+        EXPECT_TRUE(refused.pixels.empty()) << c.what;
+    }
 }
 
 // Only formats whose header the layer reads are decoded: vector drawings,

@@ -19,16 +19,16 @@ void Append(std::string& out, const ogg_page& page) {
 
 }  // namespace
 
-std::string EncodeOggTone(int channels, long rate, long frames) {
+std::string EncodeOggTone(int channels, long rate, long frames, const OggToneForm& form) {
     std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     for (long i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             samples[static_cast<size_t>(i * channels + c)] =
                 0.5f * std::sin(static_cast<float>(i) * 0.05f * static_cast<float>(c + 1));
-    return EncodeOggPcm(samples, channels, rate);
+    return EncodeOggPcm(samples, channels, rate, form);
 }
 
-std::string EncodeOggPcm(const std::vector<float>& samples, int channels, long rate) {
+std::string EncodeOggPcm(const std::vector<float>& samples, int channels, long rate, const OggToneForm& form) {
     const long frames = channels > 0 ? static_cast<long>(samples.size()) / channels : 0;
     vorbis_info info;
     vorbis_info_init(&info);
@@ -43,11 +43,17 @@ std::string EncodeOggPcm(const std::vector<float>& samples, int channels, long r
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, form.serial);
 
     std::string out;
     ogg_packet header, commentPacket, codebook;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
+    std::vector<unsigned char> setup(codebook.packet, codebook.packet + codebook.bytes);
+    if (form.editSetup) {
+        form.editSetup(setup);
+        codebook.packet = setup.data();
+        codebook.bytes = static_cast<long>(setup.size());
+    }
     ogg_stream_packetin(&stream, &header);
     ogg_stream_packetin(&stream, &commentPacket);
     ogg_stream_packetin(&stream, &codebook);

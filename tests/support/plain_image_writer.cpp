@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace testing_support {
 
@@ -92,18 +94,25 @@ std::string EncodePpm(const TestPicture& picture) {
     return b;
 }
 
-std::string EncodeGif(const TestPicture& picture) {
-    std::vector<uint32_t> colours;
-    std::vector<uint8_t> indices;
+namespace {
+
+// The picture's colours (at most 256, alpha dropped) and every pixel's index among them.
+void GifColours(const TestPicture& picture, std::vector<uint32_t>& colours, std::vector<uint8_t>& indices) {
     for (uint32_t argb : picture.pixels) {
         const uint32_t rgb = argb & 0xFFFFFF;
         auto at = std::find(colours.begin(), colours.end(), rgb);
         if (at == colours.end()) at = colours.insert(colours.end(), rgb);
         indices.push_back(static_cast<uint8_t>(at - colours.begin()));
     }
+}
+
+}  // namespace
+
+std::string EncodeGifCodes(int32_t width, int32_t height, const std::vector<uint32_t>& colours,
+                           uint8_t leastCodeSize, const std::vector<GifCode>& codes) {
     std::string b = "GIF89a";
-    PutInt16(b, static_cast<int16_t>(picture.width));
-    PutInt16(b, static_cast<int16_t>(picture.height));
+    PutInt16(b, static_cast<int16_t>(width));
+    PutInt16(b, static_cast<int16_t>(height));
     b += '\xF7';  // a global table of 256 colours
     b += '\0';
     b += '\0';
@@ -116,26 +125,18 @@ std::string EncodeGif(const TestPicture& picture) {
     b += ',';
     PutInt16(b, 0);
     PutInt16(b, 0);
-    PutInt16(b, static_cast<int16_t>(picture.width));
-    PutInt16(b, static_cast<int16_t>(picture.height));
+    PutInt16(b, static_cast<int16_t>(width));
+    PutInt16(b, static_cast<int16_t>(height));
     b += '\0';
-    // Codes of 9 bits: 256 is the clear code, 257 the end. A clear code
-    // before the table would need 10-bit codes keeps every code at 9 bits.
-    constexpr uint32_t kClear = 256, kEnd = 257;
+    // The codes least significant bit first, in data sub-blocks of up to 255 bytes.
     std::string data;
     uint32_t bits = 0, held = 0;
-    auto put = [&](uint32_t code) {
-        bits |= code << held;
-        for (held += 9; held >= 8; held -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
-    };
-    put(kClear);
-    for (size_t i = 0; i < indices.size(); ++i) {
-        if (i > 0 && i % 254 == 0) put(kClear);
-        put(indices[i]);
+    for (const GifCode& code : codes) {
+        bits |= uint32_t{code.code} << held;
+        for (held += code.bits; held >= 8; held -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
     }
-    put(kEnd);
     if (held > 0) data += static_cast<char>(bits & 0xFF);
-    b += '\x08';  // least code size
+    b += static_cast<char>(leastCodeSize);
     for (size_t at = 0; at < data.size(); at += 255) {
         const size_t length = std::min<size_t>(255, data.size() - at);
         b += static_cast<char>(length);
@@ -144,6 +145,73 @@ std::string EncodeGif(const TestPicture& picture) {
     b += '\0';
     b += ';';
     return b;
+}
+
+std::string EncodeGif(const TestPicture& picture) {
+    std::vector<uint32_t> colours;
+    std::vector<uint8_t> indices;
+    GifColours(picture, colours, indices);
+    // Codes of 9 bits: 256 is the clear code, 257 the end. A clear code
+    // before the table would need 10-bit codes keeps every code at 9 bits.
+    constexpr uint16_t kClear = 256, kEnd = 257;
+    std::vector<GifCode> codes = {{kClear, 9}};
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i > 0 && i % 254 == 0) codes.push_back({kClear, 9});
+        codes.push_back({indices[i], 9});
+    }
+    codes.push_back({kEnd, 9});
+    return EncodeGifCodes(picture.width, picture.height, colours, 8, codes);
+}
+
+std::string EncodeCompressedGif(const TestPicture& picture, uint8_t leastCodeSize) {
+    std::vector<uint32_t> colours;
+    std::vector<uint8_t> indices;
+    GifColours(picture, colours, indices);
+    const uint16_t kClear = static_cast<uint16_t>(1u << leastCodeSize), kEnd = kClear + 1;
+    constexpr uint16_t kTableSize = 4096;
+    std::vector<GifCode> codes;
+    std::map<std::pair<uint16_t, uint8_t>, uint16_t> table;
+    // A reader adds an entry for every code but the first after a clear, and
+    // widens its codes once its next entry needs another bit; codes are written
+    // at the width the reader will read them with.
+    uint16_t next = kClear + 2;
+    uint8_t width = leastCodeSize + 1;
+    bool first = true;
+    auto put = [&](uint16_t code) {
+        codes.push_back({code, width});
+        if (code == kClear) {
+            table.clear();
+            next = kClear + 2;
+            width = leastCodeSize + 1;
+            first = true;
+            return;
+        }
+        if (first) {
+            first = false;
+            return;
+        }
+        if (next < kTableSize && ++next == (1u << width) && width < 12) ++width;
+    };
+    put(kClear);
+    if (!indices.empty()) {
+        uint16_t prefix = indices[0];
+        for (size_t i = 1; i < indices.size(); ++i) {
+            const auto found = table.find({prefix, indices[i]});
+            if (found != table.end()) {
+                prefix = found->second;
+                continue;
+            }
+            put(prefix);
+            // The entry the reader makes of this code and the next one's first pixel.
+            const uint16_t entry = static_cast<uint16_t>(kClear + 2 + table.size());
+            if (entry < kTableSize) table[{prefix, indices[i]}] = entry;
+            else put(kClear);
+            prefix = indices[i];
+        }
+        put(prefix);
+    }
+    put(kEnd);
+    return EncodeGifCodes(picture.width, picture.height, colours, leastCodeSize, codes);
 }
 
 std::string WithPngSides(std::string png, uint32_t width, uint32_t height, bool interlaced) {

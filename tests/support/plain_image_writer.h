@@ -43,6 +43,22 @@ std::string EncodeBmp(const TestPicture& picture);
 std::string EncodeTga(const TestPicture& picture);
 std::string EncodePpm(const TestPicture& picture);
 std::string EncodeGif(const TestPicture& picture);
+// The GIF file of the picture as encoders write it: LZW codes growing from one
+// bit wider than the least code size to 12 bits, repeats of what came before
+// as one code, a clear code whenever the table is full. The picture has at
+// most 2 to the least code size colours (2 to 8 bits).
+std::string EncodeCompressedGif(const TestPicture& picture, uint8_t leastCodeSize = 8);
+
+// One code of a GIF image's code stream and the bits it is written in.
+struct GifCode {
+    uint16_t code;
+    uint8_t bits;
+};
+// A GIF file of one width x height image at the screen's corner, its global
+// table `colours` (0xRRGGBB, padded to 256), its code stream `codes` after
+// the least code size: any stream, well formed or not.
+std::string EncodeGifCodes(int32_t width, int32_t height, const std::vector<uint32_t>& colours,
+                           uint8_t leastCodeSize, const std::vector<GifCode>& codes);
 
 // The PNG file with the sides in its header chunk replaced (and the chunk's
 // checksum made anew), and interlaced when asked: a header that claims other

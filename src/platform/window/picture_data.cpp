@@ -1,10 +1,14 @@
 #include "platform/window/picture_data.h"
 
+#include "platform/window/gif_data.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform::window {
 
@@ -35,31 +39,6 @@ bool ReadBmpHeader(const uint8_t* data, size_t size, PictureHeader& out) {
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
     out = {PictureFormat::Bmp, static_cast<uint32_t>(width), static_cast<uint32_t>(height < 0 ? -height : height)};
     return true;
-}
-
-// GIF: the logical screen's sides after the signature, then the global colour
-// table, extensions (each a label and data sub-blocks ending in an empty one)
-// and the first image's descriptor. Both the screen and that image count: the
-// picture is the image, placed on the screen.
-bool ReadGifHeader(const uint8_t* data, size_t size, PictureHeader& out) {
-    if (size < 13 || !(StartsWith(data, size, "GIF87a") || StartsWith(data, size, "GIF89a"))) return false;
-    const uint32_t screenWidth = Le16(data + 6), screenHeight = Le16(data + 8);
-    size_t at = 13;
-    if (data[10] & 0x80) at += size_t{3} << ((data[10] & 7) + 1);
-    while (at < size) {
-        if (data[at] == 0x2C) {  // image descriptor
-            if (size - at < 10) return false;
-            const uint32_t width = Le16(data + at + 5), height = Le16(data + at + 7);
-            out = {PictureFormat::Gif, std::max(width, screenWidth), std::max(height, screenHeight)};
-            if (width == 0 || height == 0) out.width = 0;
-            return true;
-        }
-        if (data[at] != 0x21 || size - at < 2) return false;  // only extensions come before it
-        at += 2;
-        while (at < size && data[at] != 0) at += size_t{data[at]} + 1;
-        ++at;
-    }
-    return false;
 }
 
 // JPEG: markers from the start of image on; the first frame header (any SOFn)
@@ -226,6 +205,13 @@ bool DecodePictureData(const uint8_t* data, size_t size, uint32_t largestSide, P
     const uint64_t pictureBytes = uint64_t{header.width} * header.height * 4;
     if (pictureBytes > kSmallPictureBytes && pictureBytes / kMostPictureExpansion > size) return false;
     if (size > static_cast<size_t>(INT32_MAX)) return false;
+    std::vector<uint8_t> gif;
+    if (header.format == PictureFormat::Gif) {
+        gif = FirstGifImage(data, size);
+        if (gif.empty()) return false;
+        data = gif.data();
+        size = gif.size();
+    }
 
     SDL_Surface* surface = nullptr;
     {
