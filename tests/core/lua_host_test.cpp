@@ -94,6 +94,7 @@ TEST(LuaHost, RegistrationFollowsTheMasterList) {
         EXPECT_TRUE(unique.count(f.name)) << f.name << " is not a script function name";
         EXPECT_TRUE(seen.insert(f.name).second) << f.name << " is defined twice";
     }
+    for (std::string_view name : names) EXPECT_TRUE(seen.count(name)) << name << " is not built";
 
     EngineFixture engine;
     ASSERT_TRUE(engine.Start("kinds = type(finishGame) .. type(playScn) .. type(ERRORMESSAGE)"));
