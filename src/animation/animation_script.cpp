@@ -191,9 +191,12 @@ int killAniOne(lua_State* L) {
 int isAni(lua_State* L) { return PushNumber(L, FindAnimation(L) ? 1 : 0); }
 
 int setAniHandler(lua_State* L) {
+    // Read before the look-up: turning a number into its text may run the
+    // collector, and a finalizer may destroy the animation.
+    std::string handler = String(L, 2);
     CAnimation* a = FindAnimation(L);
     if (!a) return PushNumber(L, 0);
-    a->handlerName = String(L, 2);
+    a->handlerName = std::move(handler);
     if (a->handlerName.empty()) {
         a->mouseInside = false;
         a->buttonState[0] = a->buttonState[1] = a->buttonState[2] = -1;

@@ -84,6 +84,10 @@ int RunBody(lua_State* L) {
 // when the error happens, so a script that replaced it is reported through its
 // own function.
 int CallCurrentErrorMessage(lua_State* L) {
+    // Once a fatal error is pending the handler is not called again: each
+    // script function in it raises, and each raise would call it anew, down
+    // to the end of the C stack.
+    if (CGame::Instance().pendingException) return 1;
     lua_getfield(L, LUA_GLOBALSINDEX, "ERRORMESSAGE");
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, 1);

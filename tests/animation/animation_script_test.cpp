@@ -3,6 +3,7 @@
 // the kill functions, and scenarios that wait for their animations.
 #include "animation_fixture.h"
 
+#include "support/provoked_collector.h"
 #include "support/vt_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,19 @@ TEST_F(AnimationScriptTest, SettersChangeTheAnimationTheyFind) {
     // Its shapes go with it when it goes without a handler.
     Call("setAniHandler('a', '')");
     EXPECT_EQ(Call("killAniOne('a')"), 1);
+}
+
+// A handler name given as a number becomes its text, which may run the
+// collector; a finalizer that kills the animation then must not leave
+// setAniHandler writing into it.
+TEST_F(AnimationScriptTest, SetAniHandlerSurvivesAFinalizerThatKillsItsAnimation) {
+    engine.Lua(testing_support::ProvokedCollectorLua());
+    Call("createAni('t', 'strip.at', 1, 5, 1)");
+    Call("playAni('t', 0, 0, 1, 4, 5, 1, 0, 0, 0, 0, 0, 1, 9999999, 0, '', 'onIt', 'a')");
+    ASSERT_NE(Named("a"), nullptr);
+    engine.Lua("provokeCollector(function() killAniOne('a') end) r = setAniHandler('a', 42) collectgarbage('stop')");
+    EXPECT_EQ(Named("a"), nullptr);
+    EXPECT_EQ(engine.Number("r"), 0);
 }
 
 TEST_F(AnimationScriptTest, SetAniScaleTakesTheGivenValuesInScaleModes1To3) {

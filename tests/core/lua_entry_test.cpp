@@ -259,6 +259,38 @@ TEST(LuaEntry, AnErrorMessageThatWaitsIsAFailedHandler) {
         << engine.ConsoleLog();
 }
 
+// A fatal error inside the ERRORMESSAGE of a console line or of the start
+// script halts once: the handler is not called again for the raises that
+// follow the halt (each would call it anew, without end).
+TEST(LuaEntry, AFatalErrorInsideTheMessageHandlerHaltsOnce) {
+    const char* handler = "ERRORMESSAGE = function(m) calls = (calls or 0) + 1 playScn('x', false, 1, nil, nil) return m end\n";
+    const std::string report =
+        "Parameter cannot be nil in playScn for <x> scenerio!\n\nPress ENTER to close application!\n";
+    {
+        EngineFixture engine;
+        StartWithConsole(engine, handler);
+        // Typed in the second frame, as the console runs its lines.
+        bool typed = false;
+        engine.onFrame = [&engine, &typed](int frame) {
+            if (frame == 1 && !typed) {
+                typed = true;
+                engine.Game().RunConsoleLine("error('typed')");
+            }
+        };
+        EXPECT_EQ(engine.RunFrames(3), 3);
+        EXPECT_TRUE(engine.Game().halted);
+        EXPECT_EQ(engine.Number("calls"), 1);
+        EXPECT_EQ(engine.ConsoleLog(), report);
+    }
+    EngineFixture engine;
+    engine.Game().Init();
+    engine.CreateConsole();
+    engine.WriteStartup(std::string(handler) + "error('at start')\n");
+    EXPECT_FALSE(engine.Game().InitScript());
+    EXPECT_EQ(engine.Number("calls"), 1);
+    EXPECT_EQ(engine.ConsoleLog(), report);
+}
+
 // An error outside every protected call (here from the frame callback) ends
 // the frame loop, and the game shuts down as after a quit.
 TEST(LuaEntry, AnUnprotectedErrorEndsTheLoopAndTheGameShutsDown) {
