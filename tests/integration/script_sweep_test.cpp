@@ -111,7 +111,10 @@ protected:
 
     platform::audio::ManualSink sink;
     EngineFixture engine;
-    testing_support::HostileCalls calls{engine.Game(), [this] { engine.RunFrames(1); }};
+    testing_support::HostileCalls calls{engine.Game(), [this] {
+                                            engine.RunFrames(1);
+                                            return engine.EndedByGame();
+                                        }};
 };
 
 TEST_F(ScriptSweepTest, EveryFunctionTakesHostileArgumentsAndTheGameRunsOn) {
@@ -150,6 +153,7 @@ TEST_F(ScriptSweepTest, EveryFunctionTakesHostileArgumentsAndTheGameRunsOn) {
     }
     EXPECT_TRUE(heavy.empty()) << heavy.size() << " batches grew the heap beyond the bound, the first from "
                                << (heavy.empty() ? "" : heavy.front());
+    for (int i : calls.loopEnds) ADD_FAILURE() << "the frame loop ended in the batch of " << calls.Describe(i);
     std::printf("%d calls, %d frames halted\n", count, calls.halts);
 
     // The game still runs its frames: with the handlers the calls gave gone

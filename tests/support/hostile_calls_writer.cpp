@@ -194,6 +194,10 @@ function hostile_add(name, n, ...)
     return add(name, args, n)
 end
 
+function hostile_base_count(name)
+    return ((HOSTILE_BASES[name] or {{n = 0}})[1]).n
+end
+
 function hostile_sweep(name)
     local bases = HOSTILE_BASES[name] or {{n = 0}}
     local widest = 1
@@ -223,6 +227,15 @@ function hostile_sweep(name)
         for i = 1, widest do args[i] = HOSTILE_POOL[k] end
         add(name, args, widest)
     end
+end
+
+-- Whether call i may end the frame loop by design: a sample played from a
+-- position past the end of its sound fails in the audio library, and that
+-- failure ends the loop.
+function hostile_may_end_loop(i)
+    local call = HOSTILE_CALLS[i]
+    local from = call.n >= 5 and tonumber(call.args[5])
+    return call.name == 'playSnd' and from ~= nil and from ~= 0
 end
 
 HOSTILE_STARTED = {}
@@ -290,7 +303,7 @@ std::string MissingObjectsLua(CGame& game) {
     return lua;
 }
 
-HostileCalls::HostileCalls(CGame& game, std::function<void()> runFrame)
+HostileCalls::HostileCalls(CGame& game, std::function<bool()> runFrame)
     : game_(game), runFrame_(std::move(runFrame)) {}
 
 int HostileCalls::Count() {
@@ -325,6 +338,18 @@ std::string HostileCalls::Describe(int i) {
 
 void HostileCalls::Remake() { game_.DoString(MissingObjectsLua(game_)); }
 
+bool HostileCalls::MayEndLoop(const std::vector<int>& batch) {
+    lua_State* L = game_.luaState;
+    bool may = false;
+    for (int i : batch) {
+        lua_getglobal(L, "hostile_may_end_loop");
+        lua_pushinteger(L, i);
+        if (lua_pcall(L, 1, 1, 0) == 0) may = may || lua_toboolean(L, -1);
+        lua_pop(L, 1);
+    }
+    return may;
+}
+
 bool HostileCalls::Started(int i) {
     lua_State* L = game_.luaState;
     lua_getglobal(L, "HOSTILE_STARTED");
@@ -343,7 +368,11 @@ std::vector<int> HostileCalls::RunBatch(const std::vector<int>& batch) {
     // A halt ends the scenario pass: those after the halting one run in the next frame.
     for (size_t frame = 0; frame <= batch.size(); ++frame) {
         game_.quitRequested = false;
-        runFrame_();
+        if (runFrame_() && !game_.quitRequested) {
+            if (!MayEndLoop(batch)) loopEnds.push_back(batch.front());
+            // The game would be gone: its samples go, or the one that cannot play ends the next loop too.
+            game_.DoString("killSnd('')");
+        }
         if (game_.halted) ++halts;
         game_.halted = false;
         bool waiting = false;

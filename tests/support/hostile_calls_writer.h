@@ -24,10 +24,12 @@ bool WriteHostileGameData(const std::string& gameDir, std::string* why = nullptr
 //                                    with their count in `n`),
 //   hostile_add(name, n, ...)        a call from pool indices (0: the first
 //                                    base call's argument there), its number,
+//   hostile_base_count(name)         the argument count of its first base,
 //   hostile_sweep(name)              adds the sweep of one function: no
 //                                    arguments, each base, each base with one
 //                                    position replaced by each pool value, and
 //                                    each pool value in every position,
+//   hostile_may_end_loop(i)          whether call i may end the frame loop,
 //   hostile_run(i)                   the scenario that makes call i, first
 //                                    setting HOSTILE_STARTED[i].
 std::string HostileStartScript();
@@ -38,8 +40,9 @@ std::string MissingObjectsLua(CGame& game);
 // Runs the calls of a game started with HostileStartScript.
 class HostileCalls {
 public:
-    // `runFrame` runs one frame of the game's frame loop.
-    HostileCalls(CGame& game, std::function<void()> runFrame);
+    // `runFrame` runs one frame of the game's frame loop; true when the loop
+    // ended by itself instead of at the runner's request.
+    HostileCalls(CGame& game, std::function<bool()> runFrame);
 
     // The number of calls made so far, the function and a readable form of call i.
     int Count();
@@ -57,12 +60,17 @@ public:
 
     // The frames that ended in a halt.
     int halts = 0;
+    // The first call of each batch whose frame loop ended on an exception (a
+    // frame loop that ends while the game asked for no end is the game gone),
+    // but for the batches with a call that may end it (hostile_may_end_loop).
+    std::vector<int> loopEnds;
 
 private:
     bool Started(int i);
+    bool MayEndLoop(const std::vector<int>& batch);
 
     CGame& game_;
-    std::function<void()> runFrame_;
+    std::function<bool()> runFrame_;
 };
 
 }  // namespace testing_support
