@@ -113,6 +113,7 @@ private:
             }
             delete a;
         }
+        testing_support::RemoveWrittenFiles(dir_.Path());
         game.searchPaths.clear();
         game.lastFoundDir.clear();
         game.ClearConsole();

@@ -134,6 +134,7 @@ TEST_F(ScriptSweepTest, EveryFunctionTakesHostileArgumentsAndTheGameRunsOn) {
             queue.pop_front();
         }
         watchdog.Step(calls.Describe(batch.front()));
+        testing_support::RemoveWrittenFiles(engine.GameDir());
         calls.Remake();
         testing_support::PeakMemory peak;
         const std::vector<int> lost = calls.RunBatch(batch);

@@ -266,6 +266,18 @@ bool WriteHostileGameData(const std::string& gameDir, std::string* why) {
     return WriteMovie(data + "movie.avi", movie, why);
 }
 
+void RemoveWrittenFiles(const std::string& gameDir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* folder : {"", "/bin"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(gameDir + folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "bin" || name == "data" || name == "scripts") continue;
+            fs::remove_all(entry.path(), error);
+        }
+    }
+}
+
 std::string HostileStartScript() {
     return std::string("setGraphics(0, 64, 48, 0, 'sweep')\n") + kSweepLua;
 }

@@ -34,6 +34,11 @@ bool WriteHostileGameData(const std::string& gameDir, std::string* why = nullptr
 //                                    setting HOSTILE_STARTED[i].
 std::string HostileStartScript();
 
+// Removes what the calls wrote into the game folder (screenshots, named by
+// their arguments): such a file that is then named as a sound is no sound,
+// which the audio library refuses by ending the frame loop.
+void RemoveWrittenFiles(const std::string& gameDir);
+
 // Lua that remakes the objects of the sweep that are gone now ("" when none is).
 std::string MissingObjectsLua(CGame& game);
 
