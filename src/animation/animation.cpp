@@ -26,12 +26,12 @@ constexpr float kRotationTolerance = 0.01f;
 int32_t Given(int32_t value, int32_t fallback) { return value == kNotGiven ? fallback : value; }
 float Given(float value, float fallback) { return value == kNotGivenFloat ? fallback : value; }
 
-// The length of (dx, dy) in float; the squares are summed exactly (no int32
-// wrap for far-apart points).
+// The length of (dx, dy) in float; the differences are exact and the squares
+// summed in double (no wrap for points as far apart as 32 bits allow).
 float Length(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const int64_t dx = int64_t{x1} - x0;
-    const int64_t dy = int64_t{y1} - y0;
-    return std::sqrt(static_cast<float>(dx * dx + dy * dy));
+    const double dx = static_cast<double>(int64_t{x1} - x0);
+    const double dy = static_cast<double>(int64_t{y1} - y0);
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
 }  // namespace

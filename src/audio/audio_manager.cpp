@@ -184,7 +184,7 @@ Sound* AudioManager::LoadSound(const std::string& name, int type) {
     if (format.channels == 0 || format.bitsPerSample / 8 == 0 || format.samplesPerSec == 0)
         Fail(0, "Can't load file " + name, __LINE__);
     const uint32_t frames = size / format.channels / (format.bitsPerSample / 8);
-    const uint32_t duration = static_cast<uint32_t>(static_cast<double>(frames) / format.samplesPerSec * 1000.0);
+    const uint32_t duration = TruncatedUint32(static_cast<double>(frames) / format.samplesPerSec * 1000.0);
 
     if (type == 0) {
         // The buffer is made and filled before the sound exists, so a failure

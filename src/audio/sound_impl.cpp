@@ -4,6 +4,7 @@
 #include "zendro/exception.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Snd {
 
@@ -29,8 +30,14 @@ SoundImpl::~SoundImpl() {
     buffer.Reset();
 }
 
+uint32_t TruncatedUint32(double value) {
+    if (!(value > 0.0)) return 0;
+    if (value >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(value);
+}
+
 uint32_t SoundImpl::RangeBytes(uint32_t ms, uint16_t block) const {
-    const uint32_t bytes = static_cast<uint32_t>(ms / 1000.0 * bytesPerSecond);
+    const uint32_t bytes = TruncatedUint32(ms / 1000.0 * bytesPerSecond);
     return block ? bytes - bytes % block : bytes;
 }
 
@@ -95,7 +102,7 @@ void SoundImpl::FadeTo(const Volume& target, uint32_t ms, bool stopAtEndOfFade) 
         const uint64_t positionMs = static_cast<uint64_t>(position) * 1000 / bytesPerSecond;
         if (positionMs + ms > duration) ms = positionMs >= duration ? 0 : static_cast<uint32_t>(duration - positionMs);
     }
-    fadeLength = static_cast<uint32_t>(ms / 1000.0 * bytesPerSecond);
+    fadeLength = TruncatedUint32(ms / 1000.0 * bytesPerSecond);
     const uint32_t steps = fadeLength / kBytesPerFadeStep;
     fadeStep = steps ? (target.ToDirectSound() - current.ToDirectSound()) / static_cast<int32_t>(steps) : 0;
     lastPosition = position;

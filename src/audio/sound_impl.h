@@ -18,6 +18,11 @@ namespace Snd {
 
 class AudioManager;
 
+// A byte count or a time worked out in double precision, truncated to 32 bits
+// unsigned. What lies beyond that range stands at its end (a range or a fade
+// of days of milliseconds is past the end of any sound), not wrapped round.
+uint32_t TruncatedUint32(double value);
+
 class SoundImpl : public Sound, protected Zendro::ObjectLevelLockable<SoundImpl, Zendro::Mutex> {
 public:
     // Stops and releases the buffer, without the lock.

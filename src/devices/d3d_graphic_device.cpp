@@ -44,10 +44,11 @@ bool CD3DGraphicDevice::Init(int32_t width, int32_t height, bool fullscreen, boo
     screenWidth = display.width;
     screenHeight = display.height;
 
-    // 2. Letterbox: a full screen wider than the game centres it.
+    // 2. Letterbox: a full screen wider than the game centres it. The halves
+    // are taken in 64 bits, so any size the scripts give leaves them in range.
     if (fullscreen && !nativeMode && screenWidth > width) {
-        letterboxX = (screenWidth - width) / 2;
-        letterboxY = (screenHeight - height) / 2;
+        letterboxX = static_cast<int32_t>((int64_t{screenWidth} - width) / 2);
+        letterboxY = static_cast<int32_t>((int64_t{screenHeight} - height) / 2);
         windowWidth = screenWidth;
         windowHeight = screenHeight;
     } else {

@@ -20,6 +20,10 @@ struct [[gnu::packed]] WalkEdgeRecord {
 };
 static_assert(sizeof(WalkEdgeRecord) == 44, "stored as 44 bytes in walk-area files");
 
+// The most a walk-area file may hold (some 380 000 edges): a name that leads
+// to a device or an endless file is refused instead of read into memory.
+constexpr size_t kMaxWalkAreaFileBytes = 16u << 20;
+
 // A border or piece of edges must have this many to enclose anything; one of
 // no edges at all is read as none (a count of 0 reads nothing).
 constexpr int32_t kMinPolygonEdges = 3;
@@ -160,7 +164,7 @@ bool Walker::LoadWalkArea(const std::string& name) {
     std::vector<unsigned char> bytes;
     bool read = false;
     if (platform::fs::File file = platform::fs::OpenForReading(name))
-        read = platform::fs::ReadToEnd(file.get(), bytes);
+        read = platform::fs::ReadToEnd(file.get(), bytes, kMaxWalkAreaFileBytes);
 
     // The whole area is read before any of it is taken, so a file that ends
     // early or holds impossible counts leaves the walker without walk area.

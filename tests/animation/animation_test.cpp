@@ -83,6 +83,13 @@ TEST_F(AnimationTest, ValuesLeftOpenComeFromTheTemplate) {
     EXPECT_TRUE(given->alphaGiven);
     EXPECT_EQ(given->alpha, 0);
     EXPECT_EQ(given->rotation, 90.0f);
+
+    // A path from one corner of the 32-bit plane to the other: its length and
+    // ratios without overflow.
+    CAnimation* across = Play({.templateName = "hero", .startX = INT32_MIN, .startY = INT32_MIN,
+                               .endX = INT32_MAX, .endY = INT32_MAX});
+    EXPECT_FLOAT_EQ(across->pathLength, 4294967295.0f * std::sqrt(2.0f));
+    EXPECT_FLOAT_EQ(across->ratioX, 1.0f / std::sqrt(2.0f));
 }
 
 TEST_F(AnimationTest, TheFrameRangeSetsDirectionAndStart) {

@@ -70,6 +70,26 @@ TEST_F(InMemorySoundTest, RangeBytesAreWholeFramesAndAnEndBeyondTheSoundIsNeverR
     EXPECT_SAME_BYTES(tap, (pcm.substr(kSecond / 10) + pcm).substr(0, tap.size()));
 }
 
+TEST_F(InMemorySoundTest, RangesAndFadesBeyondTheByteRangeDoNotWrapRoundIntoTheSound) {
+    // 24347988 ms are 2^32 + 17787 bytes: wrapped round, 0.1 s into the sound.
+    constexpr uint32_t kBeyond = 24347988;
+    Snd::Sound* sound = LoadSeconds(0.2);
+    sound->Play(0, kBeyond, false);
+    Steps(25);
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_SAME_BYTES(Tap(sound), pcm);
+    // A start there is past the end like any other.
+    EXPECT_THROW(sound->Play(kBeyond, 0, false), std::exception);
+
+    // A fade that long takes no step in the time a wrapped one would have ended.
+    Snd::Sound* looping = LoadSeconds(2.0);
+    looping->Play(0, 0, true);
+    const int32_t before = VolumeOf(looping);
+    looping->FadeTo(Snd::Volume(0.0), kBeyond, false);
+    Steps(20);
+    EXPECT_EQ(VolumeOf(looping), before);
+}
+
 TEST_F(InMemorySoundTest, PauseResumeResetAndStop) {
     Snd::Sound* sound = LoadSeconds(1.0);
     sound->Play(500, 0, false);

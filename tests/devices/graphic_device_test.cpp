@@ -126,6 +126,24 @@ TEST_F(DeviceTest, ADeviceThatCannotBeMadeIsReportedOnStandardOutput) {
     EXPECT_FALSE(Open(0, 10));  // no window of that size
 }
 
+TEST_F(DeviceTest, AFullScreenGameOfAnySizeIsLetterboxedWithoutOverflow) {
+    // The display less the game's size is halved in 64 bits: a size at the
+    // end of the 32-bit range centres the game far off the screen, and its
+    // draws land nowhere.
+    platform::window::SetFakeDisplaySize(1024, 768);
+    for (int32_t side : {INT32_MIN, INT32_MIN + 1}) {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(Open(side, side, true, false));
+        auto image = MakeImage(4, 4, [](int32_t, int32_t) { return 0xFFFFFFFFu; });
+        device->BeginFrame();
+        for (int32_t at : {0, INT32_MAX, INT32_MIN})
+            device->DrawTexture(image->GetTexture(), at, at, 0, 0, 4, 4, 0, 0, 0, 0, 255, 0.0f, 0, 0);
+        device->EndFrame();
+        EXPECT_EQ(Pixel(0, 0), 0u);
+        EXPECT_EQ(Pixel(1023, 767), 0u);
+    }
+}
+
 // Frames that cannot be shown in the window make the device useless on a
 // display, so Init fails as for any device that cannot be made; headless the
 // frames are still composited for whoever reads them.

@@ -1,6 +1,7 @@
 // The walking and wave-graph script functions, called from Lua.
 #include "core/game.h"
 #include "support/engine_fixture.h"
+#include "support/peak_memory.h"
 #include "support/walk_area_writer.h"
 #include "support/wave_graph_writer.h"
 #include "walk/walker.h"
@@ -151,7 +152,9 @@ TEST_P(WalkAreaLoadFailureTest, HaltsTheGameAndLeavesNoWalkArea) {
         playScn("walk", 0, 1)
     )");
     ASSERT_TRUE(engine.Game().InitScript());
+    PeakMemory peak;
     engine.RunFrames(2);
+    EXPECT_LT(peak.PeakBytes(), size_t{32} << 20);
     EXPECT_TRUE(engine.Game().halted);
     EXPECT_TRUE(engine.IsNil("reached"));
     EXPECT_NE(engine.ConsoleLog().find(GetParam().message), std::string::npos) << engine.ConsoleLog();
@@ -165,7 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailedLoad{"MissingFile", "loadWalkArea(\"../data/nowhere.wlk\")",
                                  " Can't load walk area from file ../data/nowhere.wlk \n"},
                       // No name is the empty name.
-                      FailedLoad{"NoName", "loadWalkArea()", " Can't load walk area from file  \n"}),
+                      FailedLoad{"NoName", "loadWalkArea()", " Can't load walk area from file  \n"},
+                      // A device that never ends is refused after a bounded read.
+                      FailedLoad{"EndlessDevice", "loadWalkArea(\"/dev/zero\")",
+                                 " Can't load walk area from file /dev/zero \n"}),
     [](const ::testing::TestParamInfo<FailedLoad>& info) { return std::string(info.param.name); });
 
 TEST_F(WalkScriptTest, WaveGraphsLoadSearchAndAnswer) {
