@@ -123,8 +123,10 @@ void AudioManager::Init(WindowHandle window, AudioThread thread) {
         throw;
     }
     instance = manager.release();
-    // A manager opened again after Done gets a running thread again.
+    // A manager opened again after Done gets a running thread again, and
+    // reports only the failures of its own thread.
     quit = false;
+    lastThreadFailure.clear();
     if (thread == AudioThread::Run) {
         try {
             // Its first pass waits for this lock, until Init has finished.

@@ -74,8 +74,8 @@ public:
 
     // Test hooks. One pass of the audio thread without its sleep (false once
     // Done has set the quit flag); passes made so far; the last failure a
-    // sound's update raised on the audio thread (which stops that sound and
-    // goes on); the device, the lists and the pool.
+    // sound's update raised on the audio thread since Init (which stops that
+    // sound and goes on); the device, the lists and the pool.
     static bool RunPass();
     static uint64_t PassCount();
     static std::string LastThreadFailure();
