@@ -21,6 +21,7 @@ namespace gfx = platform::gfx;
 using devices_test::DeviceTest;
 using testing_support::DdsImage;
 using testing_support::PngImage;
+using testing_support::ReadPngFileExpanded;
 
 const std::string kPngSuite = "/usr/share/doc/libsixel-examples/examples/images/pngsuite";
 const std::string kAllegroData = "/usr/share/doc/allegro5-doc/examples/data/";
@@ -327,36 +328,6 @@ TEST_F(Loader, TheTextureHolderLetsGo) {
 
 // ---- Real files ----
 
-// The reference: libpng's own high-level reader with the same transforms.
-bool ReferencePng(const std::string& path, uint32_t& w, uint32_t& h, std::vector<uint32_t>& texels) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_GRAY_TO_RGB | PNG_TRANSFORM_BGR,
-                 nullptr);
-    w = png_get_image_width(png, info);
-    h = png_get_image_height(png, info);
-    const int channels = png_get_channels(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    texels.assign(static_cast<size_t>(w) * h, 0);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const png_byte* p = rows[y] + x * channels;
-            texels[static_cast<size_t>(y) * w + x] = (channels == 4 ? uint32_t{p[3]} : 255u) << 24 |
-                                                     uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-        }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
-
 std::vector<std::string> SuiteFiles(const std::string& directory) {
     std::vector<std::string> files;
     DIR* dir = ::opendir(directory.c_str());
@@ -380,7 +351,7 @@ TEST_F(Loader, EveryValidFileOfThePngSuiteDecodesAsLibpngReadsIt) {
     for (const std::string& path : files) {
         uint32_t w = 0, h = 0;
         std::vector<uint32_t> expected;
-        ASSERT_TRUE(ReferencePng(path, w, h, expected)) << path;
+        ASSERT_TRUE(ReadPngFileExpanded(path, w, h, expected)) << path;
         file = std::fopen(path.c_str(), "rb");
         ASSERT_NE(file, nullptr);
         gfx::Ref<gfx::Texture> t = Load();

@@ -5,6 +5,7 @@
 // read at all. Icons go the same way.
 #include "platform/gfx/image_file.h"
 #include "platform/window/icon.h"
+#include "platform/window/picture_data.h"
 #include "support/jpeg_writer.h"
 #include "support/peak_memory.h"
 #include "support/plain_image_writer.h"
@@ -254,6 +255,37 @@ TEST(PictureData, GifImagesDecodeOnlyWithCodesTheirTableHolds) {
         gfx::Picture refused;
         EXPECT_FALSE(Decode(EncodeGifCodes(8, 8, {0x000000, 0xFFFFFF}, c.leastCodeSize, c.codes), refused)) << c.what;
         EXPECT_TRUE(refused.pixels.empty()) << c.what;
+    }
+}
+
+// LZW codes of flat areas expand to thousands of pixels each, far more than
+// the other formats' compressions give: a full-screen GIF of one colour, or
+// of a few shapes on one, is a few kilobytes. It decodes; the same codes under
+// a header that claims more pixels than they give are still refused.
+TEST(PictureData, FlatGifPicturesDecodeWhateverTheirCompression) {
+    TestPicture flat = SolidPicture(1024, 768, 0xFF102030);
+    TestPicture shapes = flat;
+    FillRect(shapes, 100, 100, 200, 50, 0xFFFFFFFF);
+    FillRect(shapes, 600, 500, 30, 200, 0xFF800000);
+    for (const TestPicture* picture : {&flat, &shapes}) {
+        const std::string gif = EncodeCompressedGif(*picture);
+        ASSERT_LT(gif.size() * platform::window::kMostPictureExpansion, picture->pixels.size() * 4);
+        gfx::Picture decoded;
+        ASSERT_TRUE(Decode(gif, decoded));
+        ASSERT_EQ(decoded.width, 1024u);
+        ASSERT_EQ(decoded.height, 768u);
+        EXPECT_TRUE(std::equal(picture->pixels.begin(), picture->pixels.end(), decoded.pixels.begin()));
+
+        std::string claim = gif;
+        Patch16(claim, 6, 2048);
+        Patch16(claim, 8, 1536);
+        const size_t image = 13 + 3 * 256;
+        Patch16(claim, image + 5, 2048);
+        Patch16(claim, image + 7, 1536);
+        gfx::Picture refused;
+        PeakMemory decode;
+        EXPECT_FALSE(Decode(claim, refused));
+        EXPECT_LT(decode.PeakBytes(), kDamagedPictureBytes);
     }
 }
 

@@ -51,13 +51,17 @@ size_t FindFirstImage(const uint8_t* data, size_t size) {
 // clear code starts the table again and the code after it (or the first
 // code, past any clear codes) is a pixel; every other code but the end adds
 // an entry while the table has room. Codes that the data holds only in part
-// are not read.
-bool CodesNameTableEntries(uint32_t leastCodeSize, const std::vector<uint8_t>& bytes) {
+// are not read. `pixels` receives how many pixels the codes read expand to:
+// an entry is one pixel longer than the code before the one that added it.
+bool CodesNameTableEntries(uint32_t leastCodeSize, const std::vector<uint8_t>& bytes, uint64_t& pixels) {
+    pixels = 0;
     if (leastCodeSize > 11) return false;
     const uint32_t clear = 1u << leastCodeSize, end = clear + 1;
     // Codes are `width` bits wide while the table is below `limit` entries;
     // the least code sizes 0 and 1 start at their limit and widen on the first entry.
     uint32_t width = leastCodeSize + 1, limit = 2 * clear, next = clear + 2;
+    std::vector<uint16_t> lengths(kTableSize, 1);
+    uint32_t previous = 0;
     bool start = true, pixel = true;
     const uint64_t bits = uint64_t{bytes.size()} * 8;
     for (uint64_t at = 0; at + width <= bits;) {
@@ -67,6 +71,7 @@ bool CodesNameTableEntries(uint32_t leastCodeSize, const std::vector<uint8_t>& b
             if (start && code == clear) continue;
             if (code >= clear) return false;
             start = pixel = false;
+            ++pixels;
         } else if (code == clear) {
             width = leastCodeSize + 1;
             limit = 2 * clear;
@@ -76,10 +81,17 @@ bool CodesNameTableEntries(uint32_t leastCodeSize, const std::vector<uint8_t>& b
             return true;
         } else if (code > next) {
             return false;
-        } else if (next < kTableSize && ++next >= limit && limit < kTableSize) {
-            limit *= 2;
-            ++width;
+        } else {
+            if (next < kTableSize) {
+                lengths[next] = static_cast<uint16_t>(lengths[previous] + 1);
+                if (++next >= limit && limit < kTableSize) {
+                    limit *= 2;
+                    ++width;
+                }
+            }
+            pixels += lengths[code];
         }
+        previous = code;
     }
     return true;
 }
@@ -96,7 +108,8 @@ bool ReadGifHeader(const uint8_t* data, size_t size, PictureHeader& out) {
     return true;
 }
 
-std::vector<uint8_t> FirstGifImage(const uint8_t* data, size_t size) {
+std::vector<uint8_t> FirstGifImage(const uint8_t* data, size_t size, uint64_t* pixels) {
+    if (pixels) *pixels = 0;
     size_t at = FindFirstImage(data, size);
     if (at == 0) return {};
     const uint8_t flags = data[at + 9];
@@ -106,7 +119,9 @@ std::vector<uint8_t> FirstGifImage(const uint8_t* data, size_t size) {
     const uint32_t leastCodeSize = data[at];
     std::vector<uint8_t> codes;
     const SubBlocks blocks = SkipSubBlocks(data, size, at + 1, &codes);
-    if (!CodesNameTableEntries(leastCodeSize, codes)) return {};
+    uint64_t expanded = 0;
+    if (!CodesNameTableEntries(leastCodeSize, codes, expanded)) return {};
+    if (pixels) *pixels = expanded;
     std::vector<uint8_t> file(data, data + blocks.end);
     if (blocks.closed) file.push_back(kTrailer);
     return file;

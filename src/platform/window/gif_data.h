@@ -26,7 +26,8 @@ bool ReadGifHeader(const uint8_t* data, size_t size, PictureHeader& out);
 // or when the image's code stream names a code that its table does not hold
 // (or not yet): a code beyond the next entry, anything but a pixel right after
 // a clear code, or a least code size that leaves no room for a table in
-// 12-bit codes.
-std::vector<uint8_t> FirstGifImage(const uint8_t* data, size_t size);
+// 12-bit codes. `pixels`, when given, receives how many pixels that image's
+// codes expand to.
+std::vector<uint8_t> FirstGifImage(const uint8_t* data, size_t size, uint64_t* pixels = nullptr);
 
 }  // namespace platform::window

@@ -202,16 +202,21 @@ bool DecodePictureData(const uint8_t* data, size_t size, uint32_t largestSide, P
     // PNG rows are read one by one into storage that grows with them: what a
     // PNG costs follows from what its data holds, whatever its header claims.
     if (header.format == PictureFormat::Png) return DecodePng(data, size, largestSide, out);
-    const uint64_t pictureBytes = uint64_t{header.width} * header.height * 4;
-    if (pictureBytes > kSmallPictureBytes && pictureBytes / kMostPictureExpansion > size) return false;
     if (size > static_cast<size_t>(INT32_MAX)) return false;
+    const uint64_t pictureBytes = uint64_t{header.width} * header.height * 4;
+    bool withinBytes = pictureBytes <= kSmallPictureBytes || pictureBytes / kMostPictureExpansion <= size;
     std::vector<uint8_t> gif;
     if (header.format == PictureFormat::Gif) {
-        gif = FirstGifImage(data, size);
+        // LZW codes of a flat picture expand to thousands of pixels each: a
+        // GIF may also claim as many pixels as its first image's codes give.
+        uint64_t codePixels = 0;
+        gif = FirstGifImage(data, size, &codePixels);
         if (gif.empty()) return false;
+        withinBytes = withinBytes || uint64_t{header.width} * header.height <= codePixels;
         data = gif.data();
         size = gif.size();
     }
+    if (!withinBytes) return false;
 
     SDL_Surface* surface = nullptr;
     {
