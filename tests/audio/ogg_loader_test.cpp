@@ -31,7 +31,9 @@ TEST(OggLoader, DecodesOtherProjectsSoundsAsVorbisfileDoes) {
         uint32_t rate;
     };
     const Case cases[] = {{"complete.oga", 2, 44100}, {"alarm-clock-elapsed.oga", 2, 48000},
-                          {"audio-channel-front-left.oga", 1, 48000}, {"phone-outgoing-calling.oga", 1, 8000}};
+                          {"audio-channel-front-left.oga", 1, 48000}, {"phone-outgoing-calling.oga", 1, 8000},
+                          // 96000 Hz with unset bit rates; a comment header without a vendor.
+                          {"camera-shutter.oga", 2, 96000}, {"message-new-instant.oga", 2, 48000}};
     for (const Case& c : cases) {
         const std::string path = kThemeSounds + c.name;
         SCOPED_TRACE(path);
