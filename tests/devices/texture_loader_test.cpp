@@ -346,7 +346,7 @@ TEST_F(Loader, EveryValidFileOfThePngSuiteDecodesAsLibpngReadsIt) {
     std::vector<std::string> files;
     for (const char* kind : kinds)
         for (const std::string& f : SuiteFiles(kPngSuite + "/" + kind)) files.push_back(f);
-    if (files.empty()) GTEST_SKIP() << "libsixel-examples is not installed (scripts/install-deps): no PNG suite";
+    if (files.empty()) FAIL() << "libsixel-examples is not installed (scripts/install-deps): no PNG suite";
     EXPECT_GT(files.size(), 150u);
     for (const std::string& path : files) {
         uint32_t w = 0, h = 0;
@@ -376,7 +376,7 @@ TEST_F(Loader, EveryValidFileOfThePngSuiteDecodesAsLibpngReadsIt) {
 
 TEST_F(Loader, EveryCorruptFileOfThePngSuiteFailsWithoutHarm) {
     const std::vector<std::string> files = SuiteFiles(kPngSuite + "/corrupted");
-    if (files.empty()) GTEST_SKIP() << "libsixel-examples is not installed (scripts/install-deps): no PNG suite";
+    if (files.empty()) FAIL() << "libsixel-examples is not installed (scripts/install-deps): no PNG suite";
     for (const std::string& path : files) {
         platform::window::ClearRecordedMessageBoxes();
         file = std::fopen(path.c_str(), "rb");
@@ -394,7 +394,7 @@ TEST_F(Loader, EveryCorruptFileOfThePngSuiteFailsWithoutHarm) {
 
 TEST_F(Loader, TheDdsFilesOfAnotherProjectLoadOnlyAsDxt5) {
     if (!testing_support::FileExists(kAllegroData + "mysha_dxt5.dds"))
-        GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps): no DDS files";
+        FAIL() << "allegro5-doc is not installed (scripts/install-deps): no DDS files";
     file = std::fopen((kAllegroData + "mysha_dxt5.dds").c_str(), "rb");
     gfx::Ref<gfx::Texture> t = Load();
     ASSERT_TRUE(t);

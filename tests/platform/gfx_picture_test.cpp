@@ -36,7 +36,7 @@ std::vector<uint32_t> LevelPixels(gfx::Texture& t) {
 }
 
 TEST(GfxPicture, DdsPicturesOfEachBlockFormatMatchThePictureTheyWereMadeFrom) {
-    if (!FileExists(kAllegroData + "mysha.tga")) GTEST_SKIP() << "allegro5-doc is not installed (scripts/install-deps)";
+    if (!FileExists(kAllegroData + "mysha.tga")) FAIL() << "allegro5-doc is not installed (scripts/install-deps)";
     gfx::Picture source;
     ASSERT_TRUE(gfx::DecodePictureFile(kAllegroData + "mysha.tga", source));
     ASSERT_EQ(source.width, 320u);
