@@ -43,12 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz_support::InputFile input("sound.wav");
     static platform::audio::ManualSink sink;
     static Snd::WavLoader prototype;
-    static bool opened = [] {
+    static const auto open = [] {
         Snd::AudioManager::Init(nullptr, Snd::AudioManager::AudioThread::ByHand);
         Snd::AudioManager::Instance()->RegisterLoader(&prototype);
-        return true;
-    }();
-    (void)opened;
+    };
+    // The ring pool keeps a ring for every format a stream has played in; the
+    // inputs' endless formats would fill the memory limit, so the manager is
+    // opened afresh once it holds many.
+    static bool opened = false;
+    if (!opened) {
+        open();
+        opened = true;
+    } else if (Snd::AudioManager::Instance()->PoolSize() > 64) {
+        Snd::AudioManager::Done();
+        open();
+    }
     const std::string& path = input.Write(data, size);
 
     try {
